@@ -1,0 +1,51 @@
+// Keyboard and mouse input, read once before every frame.
+#pragma once
+
+#include <cstdint>
+
+struct Window;
+struct InputDriver;  // the platform's input backend (the stand-in for DirectInput)
+struct InputDevice;  // one device of it: the keyboard or the mouse
+
+// Key numbers of the key-state array (the DirectInput numbering) that the demo tests.
+enum KeyCode : int {
+    keyR = 0x13,
+    keySpace = 0x39,
+    keyUp = 0xC8,
+    keyDown = 0xD0,
+};
+
+struct Keyboard {
+    InputDevice* device = nullptr;
+    std::uint8_t keyState[256] = {};  // bit 0x80 set while the key is down
+
+    void init(InputDriver* directInput, Window* window);
+    // Refreshes keyState; a failed read keeps the previous state.
+    void read();
+};
+
+struct CursorPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct Mouse {
+    InputDevice* device = nullptr;
+    std::int32_t x = 0;       // relative motion of the last read that had motion
+    std::int32_t y = 0;
+    std::int32_t wheel = 0;
+    std::uint8_t buttons[4] = {};
+    CursorPoint cursor;       // screen position at that read
+
+    void init(Window* window, InputDriver* directInput);
+    // Refreshes the state when the mouse moved; without motion nothing is stored.
+    void read();
+};
+
+struct InputSystem {
+    InputDriver* directInput = nullptr;
+    Keyboard keyboard;
+    Mouse mouse;
+
+    void init(Window* window);
+};

@@ -1,0 +1,41 @@
+// Time spent in each phase of a frame, for the --bench report.
+#pragma once
+
+#include <chrono>
+
+enum FramePhase : int {
+    phaseBackground,
+    phaseText,
+    phasePipeline,
+    phaseTriangles,
+    phaseMelt,
+    phasePresent,
+    phaseCount,
+};
+
+inline constexpr const char* framePhaseNames[phaseCount] = {
+    "background", "text", "pipeline", "triangles", "melt", "present",
+};
+
+struct PhaseTimer {
+    bool enabled = false;
+    std::chrono::steady_clock::time_point last;
+    double seconds[phaseCount] = {};
+
+    // Starts timing from now; the loop calls it before each frame callback.
+    void start()
+    {
+        if (enabled) last = std::chrono::steady_clock::now();
+    }
+    // Adds the time since the last mark to the given phase.
+    void mark(FramePhase phase)
+    {
+        if (!enabled) return;
+        auto now = std::chrono::steady_clock::now();
+        seconds[phase] += std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+};
+
+// The program's one timer; the scene marks its phases, the loop marks the present.
+extern PhaseTimer phaseTimer;
