@@ -1,0 +1,4 @@
+// The program's phase timer.
+#include "host/phase_timer.h"
+
+PhaseTimer phaseTimer;
