@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds Vortan twice (optimised, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test of both builds under a private X server.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/setup.sh"
+
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+run_build() {
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja -DVORTAN_WERROR=ON "$@" > /dev/null
+  cmake --build "$dir"
+  "$top/tools/with_xvfb.sh" ctest --test-dir "$dir" --output-on-failure -j2
+}
+
+run_build "$top/build" -DCMAKE_BUILD_TYPE=Release
+run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
