@@ -1,0 +1,265 @@
+// Reading a mesh from a PLG text file: header, vertex and polygon lines, scaled and coloured.
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "math/random.h"
+#include "pipeline/mesh.h"
+
+// The longest object name that a header may hold.
+static constexpr std::size_t maxNameLength = 255;
+
+// Converts the fields of one line the way sscanf does: white space before a field is
+// skipped, text after the last field is ignored, and once a field fails to convert it and
+// every later field of the line are left as they were.
+class FieldScanner {
+public:
+    explicit FieldScanner(const std::string& line) : cursor(line.c_str()) {}
+
+    // A decimal integer field, read wide so that the caller can tell whether it fits.
+    bool readInteger(long long& value)
+    {
+        return convert(value, [](const char* s, char** end) { return std::strtoll(s, end, 10); });
+    }
+    bool readFloat(float& value)
+    {
+        return convert(value, [](const char* s, char** end) { return std::strtof(s, end); });
+    }
+    // A hexadecimal field, "0x" prefix allowed; wider values keep their low 32 bits.
+    bool readHex(std::uint32_t& value)
+    {
+        unsigned long wide = 0;
+        auto parse = [](const char* s, char** end) { return std::strtoul(s, end, 16); };
+        if (!convert(wide, parse)) return false;
+        value = static_cast<std::uint32_t>(wide);
+        return true;
+    }
+    // A token without white space; a token longer than maxLength fails and is not stored.
+    bool readToken(std::string& token, std::size_t maxLength)
+    {
+        if (failed) return false;
+        while (isSpace(*cursor)) ++cursor;
+        const char* start = cursor;
+        while (*cursor != '\0' && !isSpace(*cursor)) ++cursor;
+        std::size_t length = static_cast<std::size_t>(cursor - start);
+        failed = length == 0 || length > maxLength;
+        if (!failed) token.assign(start, length);
+        return !failed;
+    }
+
+private:
+    const char* cursor;
+    bool failed = false;
+
+    static bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+    template <typename Value, typename Parse>
+    bool convert(Value& value, Parse parse)
+    {
+        if (failed) return false;
+        char* end = nullptr;
+        Value parsed = parse(cursor, &end);
+        if (end == cursor) {
+            failed = true;
+            return false;
+        }
+        cursor = end;
+        value = parsed;
+        return true;
+    }
+};
+
+// Reads the next line whole, any length; a carriage return right before the line feed is
+// dropped. False when the file has no more lines or cannot be read.
+static bool readLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line)) return false;
+    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// Comment lines (first character '#') and short lines (under two characters) are skipped
+// wherever they stand and never counted.
+static bool isSkipped(const std::string& line)
+{
+    return line.size() < 2 || line[0] == '#';
+}
+
+// The next line that is neither comment nor short; false at the end of the file.
+static bool readContentLine(std::istream& in, std::string& line)
+{
+    while (readLine(in, line)) {
+        if (!isSkipped(line)) return true;
+    }
+    return false;
+}
+
+static bool fitsInt32(long long value)
+{
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+// "name vertexCount polygonCount": false when the name is missing or too long, or a count
+// does not convert to a 32-bit integer.
+static bool parseHeader(const std::string& line, Mesh& mesh)
+{
+    FieldScanner scanner(line);
+    std::string name;
+    long long vertices = 0;
+    long long polygons = 0;
+    if (!scanner.readToken(name, maxNameLength)) return false;
+    if (!scanner.readInteger(vertices) || !scanner.readInteger(polygons)) return false;
+    if (!fitsInt32(vertices) || !fitsInt32(polygons)) return false;
+    mesh.name = name;
+    mesh.polygonCount = static_cast<std::int32_t>(polygons);
+    mesh.vertexCount = static_cast<std::int32_t>(vertices);
+    return true;
+}
+
+// Takes the section's vertex lines, each scaled; missing coordinates stay 0. False when the
+// file ends first.
+static bool readVertices(std::istream& in, Mesh& mesh, const Point4& scale)
+{
+    std::string line;
+    for (std::int32_t taken = 0; taken < mesh.vertexCount; ++taken) {
+        if (!readContentLine(in, line)) return false;
+        Point4 vertex;
+        FieldScanner scanner(line);
+        scanner.readFloat(vertex.x);
+        scanner.readFloat(vertex.y);
+        scanner.readFloat(vertex.z);
+        vertex.x *= scale.x;
+        vertex.y *= scale.y;
+        vertex.z *= scale.z;
+        vertex.w = 1.0f;
+        mesh.localVertices.push_back(vertex);
+        mesh.transformedVertices.push_back(Point4(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+    return true;
+}
+
+// "descriptor vertices index0 index1 index2", descriptor in hexadecimal, the polygon's own
+// vertex number ignored; missing fields stay 0. Each polygon's colour is drawn from the
+// random sequence before its line is parsed. False when the file ends first or an index
+// does not fit a 32-bit integer.
+static bool readPolygons(std::istream& in, Mesh& mesh)
+{
+    std::string line;
+    for (std::int32_t taken = 0; taken < mesh.polygonCount; ++taken) {
+        if (!readContentLine(in, line)) return false;
+        Polygon polygon;
+        std::uint32_t red = static_cast<std::uint32_t>(nextRandom() % 255);
+        std::uint32_t green = static_cast<std::uint32_t>(nextRandom() % 255);
+        std::uint32_t blue = static_cast<std::uint32_t>(nextRandom() % 255);
+        polygon.colour = 0xFF000000u | red << 16 | green << 8 | blue;
+
+        FieldScanner scanner(line);
+        std::uint32_t descriptor = 0;
+        long long ignored = 0;
+        if (scanner.readHex(descriptor)) polygon.state = static_cast<std::int32_t>(descriptor);
+        scanner.readInteger(ignored);
+        for (std::int32_t& index : polygon.vertexIndices) {
+            long long value = 0;
+            if (!scanner.readInteger(value)) continue;
+            if (!fitsInt32(value)) return false;
+            index = static_cast<std::int32_t>(value);
+        }
+        mesh.polygons.push_back(polygon);
+    }
+    return true;
+}
+
+// Reads object after object to the end of the file; false when the file cannot be read or
+// does not form whole objects.
+static bool readObjects(std::istream& in, Mesh& mesh, const Point4& scale)
+{
+    std::string line;
+    while (readContentLine(in, line)) {
+        if (!parseHeader(line, mesh)) return false;
+        if (!readVertices(in, mesh, scale)) return false;
+        mesh.computeRadii();
+        if (!readPolygons(in, mesh)) return false;
+    }
+    return !in.bad();
+}
+
+// Every index of every polygon lies inside the vertex arrays.
+static bool indicesInRange(const Mesh& mesh)
+{
+    for (const Polygon& polygon : mesh.polygons) {
+        for (std::int32_t index : polygon.vertexIndices) {
+            if (index < 0 || static_cast<std::size_t>(index) >= mesh.localVertices.size()) return false;
+        }
+    }
+    return true;
+}
+
+// What a load changes besides appending, so that a refused file leaves the mesh as it was.
+class MeshSnapshot {
+public:
+    explicit MeshSnapshot(const Mesh& mesh)
+        : averageRadius(mesh.averageRadius),
+          maxRadius(mesh.maxRadius),
+          position(mesh.position),
+          vertexCount(mesh.vertexCount),
+          polygonCount(mesh.polygonCount),
+          vertices(mesh.localVertices.size()),
+          polygons(mesh.polygons.size()),
+          name(mesh.name)
+    {
+    }
+
+    void restore(Mesh& mesh) const
+    {
+        mesh.averageRadius = averageRadius;
+        mesh.maxRadius = maxRadius;
+        // Field by field: a Point4 assignment would make w 1.
+        mesh.position.x = position.x;
+        mesh.position.y = position.y;
+        mesh.position.z = position.z;
+        mesh.position.w = position.w;
+        mesh.vertexCount = vertexCount;
+        mesh.polygonCount = polygonCount;
+        // Erasing at the end destroys the appended elements without touching the others.
+        truncate(mesh.localVertices, vertices);
+        truncate(mesh.transformedVertices, vertices);
+        truncate(mesh.polygons, polygons);
+        mesh.name = name;
+    }
+
+private:
+    template <typename Element>
+    static void truncate(std::vector<Element>& elements, std::size_t size)
+    {
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(size), elements.end());
+    }
+
+    float averageRadius;
+    float maxRadius;
+    Point4 position;
+    std::int32_t vertexCount;
+    std::int32_t polygonCount;
+    std::size_t vertices;
+    std::size_t polygons;
+    std::string name;
+};
+
+bool Mesh::loadPlg(const std::string& fileName, const Point4& scale, const Point4& position)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file.is_open()) return false;
+    MeshSnapshot before(*this);
+    this->position = Point4(position.x, position.y, position.z, 1.0f);
+    // Refused: a file that ends inside a section, a header whose name or counts do not
+    // convert, a name over 255 characters, an index outside the vertex arrays as read.
+    if (!readObjects(file, *this, scale) || !indicesInRange(*this)) {
+        before.restore(*this);
+        return false;
+    }
+    return true;
+}
