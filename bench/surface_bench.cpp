@@ -1,0 +1,223 @@
+// Speed of the software drawing: the full-screen cross-fade, a frame's render list and a melt step.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "camera/camera.h"
+#include "host/engine.h"
+#include "math/trig.h"
+#include "pipeline/mesh.h"
+#include "pipeline/render_list.h"
+#include "surface/bitmap.h"
+#include "surface/melt.h"
+#include "surface/rasterizer.h"
+
+// vortan_host refers to the program's one engine.
+Engine theEngine;
+
+// A locked 640 x 480 frame surface over plain memory.
+struct ScreenInMemory {
+    std::vector<std::uint32_t> words = std::vector<std::uint32_t>(640 * 480, 0xFF000000u);
+    BackBuffer buffer;
+    Engine engine;
+
+    ScreenInMemory()
+    {
+        buffer.words = words.data();
+        buffer.width = 640;
+        buffer.height = 480;
+        buffer.pitch = 640 * 4;
+        engine.width = 640;
+        engine.height = 480;
+        engine.graphics.backBuffer = &buffer;
+        engine.graphics.width = 640;
+        engine.graphics.height = 480;
+        engine.frameSurface.graphics = &engine.graphics;
+        engine.frameSurface.lock();
+    }
+};
+
+static void makePicture(Bitmap& picture, std::uint32_t seed)
+{
+    picture.width = 640;
+    picture.height = 480;
+    picture.pixels = new RgbPixel[640 * 480];
+    std::mt19937 generator(seed);
+    for (int i = 0; i < 640 * 480; ++i) {
+        std::uint32_t bits = generator();
+        picture.pixels[i] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                             static_cast<std::uint8_t>(bits >> 16)};
+    }
+}
+
+static void crossFade(benchmark::State& state)
+{
+    ScreenInMemory screen;
+    Bitmap first, second;
+    makePicture(first, 1);
+    makePicture(second, 2);
+    auto alpha = static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        first.drawCrossFade(0, 0, 640, 480, &screen.engine, &second, alpha);
+        benchmark::DoNotOptimize(screen.words.data());
+    }
+}
+BENCHMARK(crossFade)->Arg(1)->Arg(700)->Arg(16777216)->Unit(benchmark::kMicrosecond);
+
+// A tank-like model of five boxes (two tracks, hull, turret, barrel), each face cut into
+// detail x detail quads, seen from above at depth 400 and turned about z in 5-degree steps:
+// one render list per step, with back faces marked as the pipeline would.
+struct Box {
+    float x0, x1, y0, y1, z0, z1;
+};
+
+static std::vector<RenderList> tankFrames(int detail)
+{
+    const Box boxes[] = {{-120, 120, -75, -48, -7, 25}, {-120, 120, 48, 75, -7, 25}, {-108, 114, -48, 48, -15, 19},
+                         {-56, 34, -44, 44, -41, -15}, {34, 156, -7, 7, -36, -22}};
+    std::vector<RenderList> frames;
+    for (int step = 0; step < 72; ++step) {
+        float angle = static_cast<float>(step) * 5.0f * 3.14159265f / 180.0f;
+        float c = std::cos(angle), s = std::sin(angle);
+        auto project = [&](float x, float y, float z) {
+            float rx = x * c - y * s, ry = x * s + y * c;
+            float depth = 400.0f + z - 1.0f;  // camera at z 1, 100 units above the model's centre
+            return Point4(319.5f + rx * 319.5f / depth, 239.5f - (ry - 100.0f) * 319.5f / depth, depth, 1.0f);
+        };
+        RenderList list;
+        for (const Box& b : boxes) {
+            // Each face: a fixed axis value and two axes spanned by the grid.
+            for (int face = 0; face < 6; ++face) {
+                for (int i = 0; i < detail; ++i) {
+                    for (int j = 0; j < detail; ++j) {
+                        Point4 q[4];
+                        for (int k = 0; k < 4; ++k) {
+                            float u = static_cast<float>(i + (k == 1 || k == 2)) / static_cast<float>(detail);
+                            float v = static_cast<float>(j + (k >= 2)) / static_cast<float>(detail);
+                            float x = b.x0 + (b.x1 - b.x0) * u, y = b.y0 + (b.y1 - b.y0) * v;
+                            float z = b.z0 + (b.z1 - b.z0) * v;
+                            if (face < 2) z = face == 0 ? b.z0 : b.z1;
+                            else if (face < 4) y = face == 2 ? b.y0 : b.y1, z = b.z0 + (b.z1 - b.z0) * v;
+                            else x = face == 4 ? b.x0 : b.x1, y = b.y0 + (b.y1 - b.y0) * u;
+                            q[k] = project(x, y, z);
+                        }
+                        for (int t = 0; t < 2; ++t) {
+                            Polygon polygon;
+                            polygon.transformedVertices[0] = q[0];
+                            polygon.transformedVertices[1] = q[t + 1];
+                            polygon.transformedVertices[2] = q[t + 2];
+                            const Point4* p = polygon.transformedVertices;
+                            float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+                            polygon.state = (area > 0.0f) == (face % 2 == 0) ? 1 : 4;
+                            list.polygons.push_back(polygon);
+                        }
+                    }
+                }
+            }
+        }
+        list.count = static_cast<std::int32_t>(list.polygons.size());
+        frames.push_back(std::move(list));
+    }
+    return frames;
+}
+
+// The demo's own frames when its model is at hand (VORTAN_ASSETS, or the source tree's
+// assets folder): the tank at depth 400, spun by 5 degrees a frame through the pipeline.
+static std::vector<RenderList> demoFrames()
+{
+    const char* folder = std::getenv("VORTAN_ASSETS");
+    std::string source = __FILE__;
+    std::string assets = folder != nullptr ? folder : source.substr(0, source.rfind("/bench/")) + "/assets";
+    Mesh mesh;
+    if (!mesh.loadPlg(assets + "/mesh/tank1.plg", Point4(1, 1, 1, 1), Point4(1, 1, 1, 1))) return {};
+    buildTrigTables();
+    Camera camera;
+    camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90, 640, 480);
+    mesh.position = Point4(0, 0, 400, 1);
+    Matrix4x4 spin;
+    spin.buildRotation(0, 0, 5);
+    std::vector<RenderList> frames(72);
+    for (RenderList& list : frames) {
+        mesh.reset();
+        mesh.transform(spin, TransformMode::localOnly);
+        mesh.modelToWorld(WorldMode::localToTransformed);
+        camera.buildCameraMatrix(CameraRotationOrder::ZXY);
+        mesh.removeBackFaces(camera.position);
+        camera.worldToCamera(mesh);
+        camera.cameraToPerspective(mesh);
+        camera.perspectiveToScreen(mesh);
+        mesh.insertIntoRenderList(list);
+    }
+    return frames;
+}
+
+static void renderList(benchmark::State& state)
+{
+    ScreenInMemory screen;
+    Bitmap texture;
+    makePicture(texture, 3);
+    Rasterizer rasterizer;
+    rasterizer.engine = &screen.engine;
+    rasterizer.maxClipX = 639;
+    rasterizer.maxClipY = 479;
+    rasterizer.lineMaxX = 639;
+    rasterizer.lineMaxY = 479;
+    std::vector<RenderList> frames = state.range(0) == 0 ? demoFrames() : tankFrames(static_cast<int>(state.range(0)));
+    if (frames.empty()) {
+        state.SkipWithError("the demo's model is not at hand: set VORTAN_ASSETS");
+        return;
+    }
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        rasterizer.drawRenderList(&texture, &frames[frame]);
+        frame = (frame + 1) % frames.size();
+        benchmark::DoNotOptimize(screen.words.data());
+    }
+    state.counters["triangles"] = static_cast<double>(frames[0].polygons.size());
+    // Columns walked per frame: one wide texture row lets the cursor count them.
+    Bitmap counter;
+    counter.width = 1 << 23;
+    counter.height = 1;
+    counter.pixels = new RgbPixel[1 << 23];
+    textureU = 0;
+    for (RenderList& list : frames) rasterizer.drawRenderList(&counter, &list);
+    state.counters["columns"] = static_cast<double>(textureU) / static_cast<double>(frames.size());
+}
+// Argument 0: the demo's tank; 1 and 2: the box model with 60 and 240 triangles.
+BENCHMARK(renderList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+static void meltStep(benchmark::State& state)
+{
+    ScreenInMemory screen;
+    std::unique_ptr<MeltPixel[]> records(new MeltPixel[meltPixelCount]);
+    captureScreen(records.get(), &screen.engine);
+    int steps = 0;
+    for (auto _ : state) {
+        // Recapture now and then, so that most records stay on the screen.
+        if (++steps % 64 == 0) {
+            state.PauseTiming();
+            captureScreen(records.get(), &screen.engine);
+            state.ResumeTiming();
+        }
+        meltScreen(records.get(), &screen.engine);
+        benchmark::DoNotOptimize(screen.words.data());
+    }
+}
+BENCHMARK(meltStep)->Unit(benchmark::kMicrosecond);
+
+static void capture(benchmark::State& state)
+{
+    ScreenInMemory screen;
+    std::unique_ptr<MeltPixel[]> records(new MeltPixel[meltPixelCount]);
+    for (auto _ : state) {
+        captureScreen(records.get(), &screen.engine);
+        benchmark::DoNotOptimize(records.get());
+    }
+}
+BENCHMARK(capture)->Unit(benchmark::kMicrosecond);

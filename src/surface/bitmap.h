@@ -1,0 +1,50 @@
+// 24-bit pictures held in memory, read from BMP files, and their cross-fade onto the frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Engine;
+
+// One picture element: red, green and blue bytes, in that order, with no padding.
+struct RgbPixel {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+};
+static_assert(sizeof(RgbPixel) == 3, "rows of RgbPixel are read and blended as plain bytes");
+
+// The opaque 0xAARRGGBB surface word of a picture element.
+inline std::uint32_t surfaceColour(RgbPixel pixel)
+{
+    return 0xFF000000u | std::uint32_t{pixel.red} << 16 | std::uint32_t{pixel.green} << 8 | pixel.blue;
+}
+
+// A picture of width x height elements, top row first, each row exactly width elements long:
+// the element of column col and row row is pixels[row * width + col]. The picture owns its
+// elements; pixels is null while nothing is loaded.
+struct Bitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    RgbPixel* pixels = nullptr;
+
+    Bitmap() = default;
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // Replaces the contents with the 24-bit BMP file at path. The old elements are released
+    // first, whatever the outcome. Returns false, with pixels null, for a file that cannot be
+    // opened, is not a BMP, is not 24 bits per pixel, has a width or height of zero or less,
+    // or does not hold all of its pixel data. The pixel data is read from byte 54, bottom
+    // row first, blue-green-red, each row followed by width mod 4 padding bytes.
+    bool load(std::string path);
+
+    // Blends this picture with other over columns x rows elements and plots the result with
+    // its top-left corner at (x, y) on the engine's frame surface, which must be locked. Per
+    // channel: v = b * (1 - alpha) + a * alpha in float, with a from this picture and b from
+    // other; v above 255 becomes 255; the byte is the low 8 bits of v truncated to a 64-bit
+    // integer, so negative values wrap. The area is clipped to both pictures and to the
+    // writable area of the surface.
+    void drawCrossFade(int x, int y, int columns, int rows, Engine* engine, Bitmap* other, float alpha);
+};

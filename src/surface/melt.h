@@ -1,0 +1,27 @@
+// The screen melt: a snapshot of the screen whose pixels drift up and to the right.
+#pragma once
+
+#include <cstdint>
+
+struct Engine;
+
+// One captured pixel and where it is now.
+struct MeltPixel {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t colour = 0;  // the surface word as read, alpha included
+};
+
+// The snapshot always covers 640 x 480 pixels, whatever the surface's size.
+constexpr int meltColumns = 640;
+constexpr int meltRows = 480;
+constexpr int meltPixelCount = meltColumns * meltRows;
+
+// Fills all meltPixelCount records from the locked frame surface, column by column: record
+// x * 480 + y holds (x, y, the pixel at (x, y)). Pixels beyond a smaller surface read as 0.
+void captureScreen(MeltPixel* records, Engine* engine);
+
+// Moves every record, in array order, right by the next random value mod 3 and then up by
+// the next one mod 3, and plots it on the locked surface where it is writable. Records that
+// left the surface keep moving (and drawing random values) but are not drawn.
+void meltScreen(MeltPixel* records, Engine* engine);
