@@ -1,10 +1,169 @@
-// The engine: window and device creation and the frame loop (placeholder until the host lands).
+// The engine: window and device creation and the message and frame loop.
 #include "host/engine.h"
 
-Engine::~Engine() {}
+#include "host/error.h"
+#include "host/phase_timer.h"
+#include "platform/font.h"
+#include "platform/in.h"
+#include "platform/png_file.h"
+#include "platform/vid.h"
 
-bool Engine::createWindow(const char*, std::uint8_t, int, int, int, int, WindowProcedure, void*) { return false; }
+Engine::~Engine() { release(); }
 
-bool Engine::createDevice(std::uint8_t, int) { return false; }
+void Engine::release()
+{
+    fontRelease(textOverlay.font);
+    textOverlay.font = nullptr;
+    graphics.backBuffer = nullptr;  // owned by the device
+    vidReleaseDevice(graphics.device);
+    graphics.device = nullptr;
+    vidReleaseSystem(graphics.direct3D);
+    graphics.direct3D = nullptr;
+}
 
-int Engine::run(FrameCallback) { return 0; }
+bool Engine::createWindow(const char* className, std::uint8_t fullScreen, int x, int y, int width, int height,
+                          WindowProcedure windowProcedure, void*)
+{
+    Window* made = sysCreateWindow(className, x, y, width, height, fullScreen == 1, windowProcedure);
+    if (made == nullptr) {
+        showError("Couldnt create window!.\n");
+        return false;
+    }
+    window = made;
+    sysShowWindow(window);
+    this->width = width;
+    this->height = height;
+    graphics.width = width;
+    graphics.height = height;
+    return true;
+}
+
+// The back-buffer format for a bit depth; other depths are reported and left to the device.
+static PixelFormat formatOfDepth(int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 16: return formatR5G6B5;
+    case 24: return formatX8R8G8B8;
+    case 32: return formatA8R8G8B8;
+    default:
+        showError("Invalid Format for BackBuffer you choose %d", bitsPerPixel);
+        return formatUnknown;
+    }
+}
+
+bool Engine::createDevice(std::uint8_t fullScreen, int bitsPerPixel)
+{
+    graphics.direct3D = vidCreateSystem();
+    if (graphics.direct3D == nullptr) {
+        showError("Error couldnt create Direct3D Device.");
+        return false;
+    }
+    DeviceParameters parameters;
+    parameters.width = width;
+    parameters.height = height;
+    parameters.format = formatOfDepth(bitsPerPixel);
+    parameters.windowed = fullScreen != 1;
+    if (!vidCreateDevice(graphics.direct3D, window, &parameters, &graphics.device)) {
+        showError("Error couldnt create Device.\n");
+        return false;
+    }
+    graphics.backBuffer = vidGetBackBuffer(graphics.device);
+    if (graphics.backBuffer == nullptr) {
+        showError("Error couldnt retrive the back buffer!\n");
+        return false;
+    }
+    textOverlay.init(&graphics);
+    frameSurface.graphics = &graphics;
+    frameSurface.pixels = nullptr;
+    input.init(window);
+    return true;
+}
+
+int Engine::run(FrameCallback frameCallback)
+{
+    running = true;
+    sysSetFocus(window);
+    while (running) {
+        if (!runPass(frameCallback)) break;
+    }
+    releaseInput();
+    return exitCode;
+}
+
+bool Engine::runPass(FrameCallback frameCallback)
+{
+    Message message;
+    if (sysPeekMessage(&message)) {
+        if (message.message == messageQuit) {
+            exitCode = static_cast<int>(message.wParam);
+            return false;
+        }
+        sysDispatchMessage(&message);
+    } else if (active != 0) {
+        drawFrame(frameCallback);
+    } else {
+        sysWaitMessage();
+    }
+    return true;
+}
+
+// Writes the frames asked for and closes the window after the last one, as a user would.
+static void afterPresent(Engine* engine)
+{
+    for (SavedFrame& saved : engine->savedFrames) {
+        if (saved.frame != engine->presentedFrames || engine->graphics.backBuffer == nullptr) continue;
+        const BackBuffer& buffer = *engine->graphics.backBuffer;
+        std::string error;
+        saved.written = writePng(saved.path.c_str(), buffer.words, buffer.width, buffer.height, buffer.pitch, &error);
+        if (!saved.written) {
+            std::string line = "Couldnt write frame " + std::to_string(saved.frame) + " to " + saved.path + ": " + error;
+            sysDebugOutput(line.c_str());
+        }
+    }
+    if (engine->frameLimit > 0 && engine->presentedFrames == engine->frameLimit) {
+        sysPostMessage(engine->window, messageClose, 0, 0);
+    }
+}
+
+void Engine::drawFrame(FrameCallback frameCallback)
+{
+    input.keyboard.read();
+    input.mouse.read();
+    vidClear(graphics.device, 0xFF000000u);
+    phaseTimer.start();
+    if (frameCallback != nullptr) frameCallback(frameContext);
+    vidPresent(graphics.device);
+    phaseTimer.mark(phasePresent);
+    ++presentedFrames;
+    afterPresent(this);
+}
+
+void Engine::releaseInput()
+{
+    if (input.keyboard.device != nullptr) {
+        inUnacquire(input.keyboard.device);
+        inReleaseDevice(input.keyboard.device);
+        input.keyboard.device = nullptr;
+    }
+    if (input.mouse.device != nullptr) {
+        inUnacquire(input.mouse.device);
+        inReleaseDevice(input.mouse.device);
+        input.mouse.device = nullptr;
+    }
+    inReleaseDriver(input.directInput);
+    input.directInput = nullptr;
+}
+
+std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (message) {
+    case messageDestroy:
+        sysPostQuitMessage(0);
+        return 0;
+    case messageActivateApp:
+        theEngine.active = static_cast<std::int32_t>(wParam);
+        return 0;
+    default:
+        return sysDefaultWindowProcedure(window, message, wParam, lParam);
+    }
+}

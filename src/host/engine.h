@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/graphics_context.h"
 #include "host/input.h"
 #include "host/text_overlay.h"
+#include "platform/sys.h"
 #include "surface/frame_surface.h"
 
 struct Window;
@@ -13,8 +16,12 @@ struct Window;
 // Called once per rendered frame with the engine's frameContext.
 using FrameCallback = void (*)(void* context);
 
-using WindowProcedure = std::intptr_t (*)(Window* window, unsigned message, std::uintptr_t wParam,
-                                          std::intptr_t lParam);
+// A frame to write to a PNG file as it is presented (--save-frame).
+struct SavedFrame {
+    int frame = 0;  // counted from 1
+    std::string path;
+    bool written = false;
+};
 
 struct Engine {
     void* frameContext = nullptr;
@@ -27,6 +34,10 @@ struct Engine {
     TextOverlay textOverlay;
     FrameSurface frameSurface;
     InputSystem input;
+    int presentedFrames = 0;               // frames presented since the loop started
+    int frameLimit = 0;                    // with a positive limit the window closes after so many frames
+    std::vector<SavedFrame> savedFrames;   // frames to write as they are presented
+    int exitCode = 0;                      // the code of the quit message that ended the loop
 
     ~Engine();
 
@@ -35,7 +46,21 @@ struct Engine {
     bool createDevice(std::uint8_t fullScreen, int bitsPerPixel);
     // The message and frame loop; returns the code of the quit message.
     int run(FrameCallback frameCallback);
+
+    // One pass of the loop: takes one message, or draws one frame while active, or waits.
+    // False once the quit message is taken. A host that owns the main loop calls this.
+    bool runPass(FrameCallback frameCallback);
+    // Reads the input, clears, calls the frame callback and presents.
+    void drawFrame(FrameCallback frameCallback);
+    // Unacquires and releases the input devices and the input driver (end of the loop).
+    void releaseInput();
+    // Releases the font and the device objects (the destructor's work; safe to repeat).
+    void release();
 };
+
+// The window procedure of the engine's window: destroy posts the quit message, activation is
+// stored in theEngine.active, everything else gets the default handling.
+std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The one engine of the program.
 extern Engine theEngine;

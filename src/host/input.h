@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Window;
 struct InputDriver;  // the platform's input backend (the stand-in for DirectInput)
@@ -15,12 +16,23 @@ enum KeyCode : int {
     keyDown = 0xD0,
 };
 
+// A key held by script during frames firstFrame to lastFrame, counted from 1 (--hold).
+struct KeyHold {
+    int code = 0;
+    int firstFrame = 0;
+    int lastFrame = 0;
+};
+
 struct Keyboard {
     InputDevice* device = nullptr;
     std::uint8_t keyState[256] = {};  // bit 0x80 set while the key is down
+    std::uint8_t deviceKeys[256] = {};  // the device's last good read
+    std::vector<KeyHold> holds;         // scripted keys, added to the device's
+    int reads = 0;                      // reads so far: the number of the frame being prepared
 
     void init(InputDriver* directInput, Window* window);
-    // Refreshes keyState; a failed read keeps the previous state.
+    // Refreshes keyState from the device and the scripted keys of this frame; a failed read
+    // keeps the device's previous state.
     void read();
 };
 

@@ -1,0 +1,119 @@
+// Parsing the command line into options; every value is checked before anything starts.
+#include "host/command_line.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/keys.h"
+
+const char usageText[] =
+    "Usage: vortan [options]\n"
+    "Runs the Vortan demo in a 640x480 window until the window is closed.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR           read the assets (img/, mesh/) from DIR\n"
+    "  --headless           run without a window or a display\n"
+    "  --frames N           close after N frames have been presented\n"
+    "  --hold KEY@A[-B]     hold KEY during frames A to B (from 1); may be repeated\n"
+    "  --save-frame N:FILE  write frame N as presented to FILE (24-bit PNG); may be repeated\n"
+    "  --bench              print the frame rate and the mean time of each phase at the end\n"
+    "  --help               show this text and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
+    "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
+
+// A whole decimal number from 1 to INT_MAX, nothing else.
+static bool parseCount(const std::string& text, int* value)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || number < 1 || number > INT_MAX) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// KEY@A or KEY@A-B with A <= B.
+static bool parseHold(const std::string& text, KeyHold* hold)
+{
+    std::size_t at = text.rfind('@');
+    if (at == std::string::npos) return false;
+    hold->code = keyCodeOfName(text.substr(0, at).c_str());
+    std::string range = text.substr(at + 1);
+    std::size_t dash = range.find('-');
+    if (!parseCount(range.substr(0, dash), &hold->firstFrame)) return false;
+    hold->lastFrame = hold->firstFrame;
+    if (dash != std::string::npos && !parseCount(range.substr(dash + 1), &hold->lastFrame)) return false;
+    return hold->code != 0 && hold->firstFrame <= hold->lastFrame;
+}
+
+// N:FILE with a file name that is not empty.
+static bool parseSavedFrame(const std::string& text, SavedFrame* saved)
+{
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) return false;
+    saved->path = text.substr(colon + 1);
+    return parseCount(text.substr(0, colon), &saved->frame);
+}
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error)
+{
+    *commandLine = CommandLine{};
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::string value;
+        bool hasValue = false;
+        std::size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+            hasValue = true;
+        }
+        bool takesValue = option == "--data" || option == "--frames" || option == "--hold" || option == "--save-frame";
+        if (takesValue && !hasValue) {
+            if (i + 1 == argc) {
+                *error = "option " + option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        } else if (!takesValue && hasValue) {
+            *error = "option " + option + " takes no value";
+            return false;
+        }
+        bool good = true;
+        if (option == "--data") {
+            good = !value.empty();
+            commandLine->dataDirectory = value;
+        } else if (option == "--headless") {
+            commandLine->headless = true;
+        } else if (option == "--frames") {
+            good = parseCount(value, &commandLine->frames);
+        } else if (option == "--hold") {
+            KeyHold hold;
+            good = parseHold(value, &hold);
+            if (good) commandLine->holds.push_back(hold);
+        } else if (option == "--save-frame") {
+            SavedFrame saved;
+            good = parseSavedFrame(value, &saved);
+            if (good) commandLine->savedFrames.push_back(saved);
+        } else if (option == "--bench") {
+            commandLine->bench = true;
+        } else if (option == "--help" || option == "-h") {
+            commandLine->help = true;
+        } else if (option == "--version") {
+            commandLine->version = true;
+        } else {
+            *error = (option.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + option;
+            return false;
+        }
+        if (!good) {
+            *error = "bad value for " + option + ": '" + value + "'";
+            return false;
+        }
+    }
+    return true;
+}

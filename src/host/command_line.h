@@ -1,0 +1,27 @@
+// The command line: options for data, headless runs, scripted frames and keys, and timing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/engine.h"
+#include "host/input.h"
+
+struct CommandLine {
+    std::string dataDirectory;  // --data: empty means the working directory
+    bool headless = false;      // --headless
+    int frames = 0;             // --frames: 0 means until the window is closed
+    std::vector<KeyHold> holds;              // --hold, in the order given
+    std::vector<SavedFrame> savedFrames;     // --save-frame, in the order given
+    bool bench = false;         // --bench
+    bool help = false;          // --help
+    bool version = false;       // --version
+};
+
+// Reads the arguments after the program name; false with the reason in error on an unknown
+// option, a missing value or a bad one. Options take their value as the next argument or
+// after '='.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error);
+
+// The text of --help.
+extern const char usageText[];

@@ -1,0 +1,79 @@
+// Inside the platform layer: the objects behind the opaque handles, and what a backend supplies.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backbuffer.h"
+#include "platform/in.h"
+#include "platform/sys.h"
+#include "platform/vid.h"
+
+// Window records are never freed: a handle stays safe to test after its window is destroyed,
+// as the devices and the engine keep theirs. A program makes one window.
+struct Window {
+    Window* next = nullptr;  // every window made, newest first
+    WindowProcedure procedure = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;  // client size
+    int height = 0;
+    bool fullScreen = false;
+    bool shown = false;
+    bool focused = false;  // has the input focus
+    bool destroying = false;  // its procedure is handling messageDestroy
+    bool destroyed = false;
+    void* native = nullptr;  // the backend's window
+};
+
+struct VideoSystem {
+    bool open = true;
+};
+
+struct VideoDevice {
+    Window* window = nullptr;
+    BackBuffer backBuffer;     // words owned by the device
+    int presentCount = 0;
+    void* native = nullptr;    // the backend's per-device data
+};
+
+struct InputDriver {
+    bool open = true;
+};
+
+struct InputDevice {
+    InputKind kind = inputKeyboard;
+    Window* window = nullptr;  // null until tied to a window
+    bool acquired = false;
+};
+
+// What each backend does natively. The shared code in sys.cpp, vid.cpp and in.cpp keeps the
+// objects, the posted-message queue and the rules; it calls these for the real work.
+struct PlatformBackend {
+    bool (*openWindow)(Window* window, const char* title);  // make the native window, hidden
+    void (*showWindow)(Window* window);
+    void (*focusWindow)(Window* window);
+    void (*closeWindow)(Window* window);  // destroy the native window
+    bool (*pollEvent)(Message* message);  // take one native event as a message; never blocks
+    void (*waitEvent)();                  // block until a native event is waiting
+    void (*repaint)(Window* window);      // show the last presented picture again
+    bool (*errorBox)(const char* caption, const char* text);  // false: no box could be shown
+    bool (*cursorPosition)(std::int32_t* x, std::int32_t* y);
+    bool (*openVideo)();
+    void (*closeVideo)();
+    bool (*openDevice)(VideoDevice* device);  // the back buffer is already allocated
+    void (*present)(VideoDevice* device);
+    void (*closeDevice)(VideoDevice* device);
+    bool (*openInput)();
+    void (*closeInput)();
+    void (*readKeys)(std::uint8_t keys[256]);
+    void (*readMouse)(MouseState* state);  // motion and wheel since the last call
+};
+
+extern const PlatformBackend sdlBackend;
+extern const PlatformBackend headlessBackend;
+
+// The backend that selectPlatform chose.
+const PlatformBackend& backend();
+
+// Empties the message queue, quit request included (headlessReset).
+void clearMessageQueue();

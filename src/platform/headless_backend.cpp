@@ -1,0 +1,139 @@
+// The headless backend: windows, devices and input that live only in memory.
+#include <cstring>
+#include <new>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+
+// Plain statics without destructors: usable at any point of the program's exit.
+static std::uint8_t keys[256];
+static MouseState mouse;  // motion and wheel since the last read; the buttons as they are
+static std::int32_t cursorX = 0;
+static std::int32_t cursorY = 0;
+static int pitchBytes = 0;
+static bool focusOnShow = true;
+static int waits = 0;
+
+void headlessReset()
+{
+    std::memset(keys, 0, sizeof keys);
+    mouse = MouseState{};
+    cursorX = 0;
+    cursorY = 0;
+    pitchBytes = 0;
+    focusOnShow = true;
+    waits = 0;
+    clearMessageQueue();
+}
+
+void headlessSetPitch(int bytes) { pitchBytes = bytes; }
+
+void headlessSetFocusOnShow(bool focused) { focusOnShow = focused; }
+
+void headlessSetKey(int code, bool down)
+{
+    if (code > 0 && code < 256) keys[code] = down ? 0x80 : 0;
+}
+
+void headlessMoveMouse(int dx, int dy, int wheel)
+{
+    mouse.x += dx;
+    mouse.y += dy;
+    mouse.wheel += wheel;
+}
+
+void headlessSetButton(int button, bool down)
+{
+    if (button >= 0 && button < 4) mouse.buttons[button] = down ? 0x80 : 0;
+}
+
+void headlessSetCursor(int x, int y)
+{
+    cursorX = x;
+    cursorY = y;
+}
+
+void headlessSetFocus(Window* window, bool focused)
+{
+    if (!sysWindowExists(window) || window->focused == focused) return;
+    window->focused = focused;
+    sysPostMessage(window, messageActivateApp, focused ? 1 : 0, 0);
+}
+
+const std::uint32_t* headlessPresentedFrame(const VideoDevice* device)
+{
+    if (device == nullptr || device->presentCount == 0) return nullptr;
+    return static_cast<const std::uint32_t*>(device->native);
+}
+
+int headlessWaitCount() { return waits; }
+
+static bool openWindow(Window*, const char*) { return true; }
+
+// A window of the program in front gets the focus as it is shown, and the activation is sent
+// at once, so the program is active from the first pass of its loop.
+static void showWindow(Window* window)
+{
+    if (!focusOnShow) return;
+    window->focused = true;
+    window->procedure(window, messageActivateApp, 1, 0);
+}
+
+static void focusWindow(Window*) {}
+static void closeWindow(Window*) {}
+static bool pollEvent(Message*) { return false; }
+// Nothing outside the program can post a message here, so waiting would never end.
+static void waitEvent() { ++waits; }
+static void repaint(Window*) {}
+static bool errorBox(const char*, const char*) { return false; }
+
+static bool cursorPosition(std::int32_t* x, std::int32_t* y)
+{
+    *x = cursorX;
+    *y = cursorY;
+    return true;
+}
+
+static bool openVideo() { return true; }
+static void closeVideo() {}
+
+static bool openDevice(VideoDevice* device)
+{
+    BackBuffer& buffer = device->backBuffer;
+    if (pitchBytes > buffer.pitch) buffer.pitch = (pitchBytes + 3) / 4 * 4;
+    std::size_t words = static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
+    device->native = new (std::nothrow) std::uint32_t[words]();
+    return device->native != nullptr;
+}
+
+// Keeps a copy of the picture, rows packed, as a window would show it.
+static void present(VideoDevice* device)
+{
+    const BackBuffer& buffer = device->backBuffer;
+    auto* frame = static_cast<std::uint32_t*>(device->native);
+    for (int y = 0; y < buffer.height; ++y) {
+        std::memcpy(frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width),
+                    buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4),
+                    static_cast<std::size_t>(buffer.width) * 4);
+    }
+}
+
+static void closeDevice(VideoDevice* device) { delete[] static_cast<std::uint32_t*>(device->native); }
+
+static bool openInput() { return true; }
+static void closeInput() {}
+static void readKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
+
+static void readMouse(MouseState* state)
+{
+    *state = mouse;
+    mouse.x = 0;
+    mouse.y = 0;
+    mouse.wheel = 0;
+}
+
+const PlatformBackend headlessBackend = {
+    openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
+    cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
+    readKeys, readMouse,
+};

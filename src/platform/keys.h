@@ -1,0 +1,16 @@
+// Key numbers of the 256-byte key state (the classic PC keyboard scan-code numbering) and names.
+#pragma once
+
+struct KeyName {
+    const char* name;  // upper case, as given on the command line
+    int code;          // 1..255
+};
+
+// Every key of the standard keyboard, in key-number order.
+extern const KeyName keyNames[];
+extern const int keyNameCount;
+
+// The key number of a name, in any letter case; 0 for a name that is not in the table.
+int keyCodeOfName(const char* name);
+// The name of a key number; null for a number that is not in the table.
+const char* keyNameOfCode(int code);

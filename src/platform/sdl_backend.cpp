@@ -1,0 +1,317 @@
+// The SDL2 backend: a real window, its events as messages, error boxes, presents and input.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/backend.h"
+
+// Statics without destructors, as everywhere in the platform layer.
+static Window* mainWindow = nullptr;  // the window that a quit request closes
+static std::int32_t motionX = 0;      // mouse motion and wheel since the last mouse read
+static std::int32_t motionY = 0;
+static std::int32_t wheelSteps = 0;
+
+static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
+
+static void reportSdlError(const char* what)
+{
+    char line[512];
+    SDL_snprintf(line, sizeof line, "%s: %s", what, SDL_GetError());
+    sysDebugOutput(line);
+}
+
+// Each window, video system and input driver holds the video subsystem once; the last one to go
+// shuts SDL down altogether, which also closes its session-bus connection.
+static void stopVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+// SDL falls back to drivers without a screen, whose windows never get the focus: those are
+// no display for us (the headless backend is the way to run without one).
+static bool startVideo()
+{
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
+        SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        sysDebugOutput("No display (DISPLAY is not set); --headless runs without one.");
+        return false;
+    }
+    // Present through the window surface in shared memory, not through software OpenGL: it is
+    // an order of magnitude faster and must be set before the first window is made.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reportSdlError("SDL video");
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        sysDebugOutput("No display (SDL found only its offscreen driver); --headless runs without one.");
+        stopVideo();
+        return false;
+    }
+    return true;
+}
+
+static bool openWindow(Window* window, const char* title)
+{
+    if (!startVideo()) return false;
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);
+    Uint32 flags = SDL_WINDOW_HIDDEN | (window->fullScreen ? SDL_WINDOW_BORDERLESS : 0);
+    SDL_Window* native = SDL_CreateWindow(title, window->x, window->y, window->width, window->height, flags);
+    if (native == nullptr) {
+        reportSdlError("SDL window");
+        stopVideo();
+        return false;
+    }
+    SDL_SetWindowData(native, "Window", window);
+    SDL_StopTextInput();  // key presses arrive as keys only, with no text events
+    window->native = native;
+    mainWindow = window;
+    return true;
+}
+
+static void showWindow(Window* window) { SDL_ShowWindow(nativeOf(window)); }
+
+static void focusWindow(Window* window) { SDL_SetWindowInputFocus(nativeOf(window)); }
+
+static void closeWindow(Window* window)
+{
+    if (mainWindow == window) mainWindow = nullptr;
+    SDL_DestroyWindow(nativeOf(window));
+    window->native = nullptr;
+    stopVideo();
+}
+
+static Window* windowOfId(Uint32 id)
+{
+    SDL_Window* native = SDL_GetWindowFromID(id);
+    return native != nullptr ? static_cast<Window*>(SDL_GetWindowData(native, "Window")) : nullptr;
+}
+
+// Key numbers of SDL's scan codes, for the whole standard keyboard.
+static const struct {
+    SDL_Scancode scancode;
+    std::uint8_t code;
+} keyMap[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38}, {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_F13, 0x64}, {SDL_SCANCODE_F14, 0x65}, {SDL_SCANCODE_F15, 0x66},
+    {SDL_SCANCODE_KP_EQUALS, 0x8D}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
+    {SDL_SCANCODE_KP_COMMA, 0xB3}, {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7},
+    {SDL_SCANCODE_RALT, 0xB8}, {SDL_SCANCODE_PAUSE, 0xC5}, {SDL_SCANCODE_HOME, 0xC7},
+    {SDL_SCANCODE_UP, 0xC8}, {SDL_SCANCODE_PAGEUP, 0xC9}, {SDL_SCANCODE_LEFT, 0xCB},
+    {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_END, 0xCF}, {SDL_SCANCODE_DOWN, 0xD0},
+    {SDL_SCANCODE_PAGEDOWN, 0xD1}, {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3},
+    {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
+};
+
+static std::uintptr_t keyCodeOf(SDL_Scancode scancode)
+{
+    for (const auto& key : keyMap) {
+        if (key.scancode == scancode) return key.code;
+    }
+    return 0;
+}
+
+// Mouse buttons in the order left, right, middle, fourth.
+static int buttonIndexOf(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return 3;
+    }
+}
+
+static void translateWindowEvent(const SDL_WindowEvent& event, Message* message)
+{
+    Window* window = message->window;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN: message->message = messageShowWindow; message->wParam = 1; break;
+    case SDL_WINDOWEVENT_HIDDEN: message->message = messageShowWindow; break;
+    case SDL_WINDOWEVENT_EXPOSED: message->message = messagePaint; break;
+    case SDL_WINDOWEVENT_CLOSE: message->message = messageClose; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        bool focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (window != nullptr) window->focused = focused;
+        message->message = messageActivateApp;
+        message->wParam = focused ? 1 : 0;
+        break;
+    }
+    default: break;
+    }
+}
+
+// One SDL event as one message; events that mean nothing to the program give messageNone.
+static void translate(const SDL_Event& event, Message* message)
+{
+    *message = Message{};
+    switch (event.type) {
+    case SDL_QUIT:  // the last window's close, or an interrupt from the terminal
+        message->window = mainWindow;
+        message->message = messageClose;
+        break;
+    case SDL_WINDOWEVENT:
+        message->window = windowOfId(event.window.windowID);
+        translateWindowEvent(event.window, message);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        message->window = windowOfId(event.key.windowID);
+        message->message = event.type == SDL_KEYDOWN ? messageKeyDown : messageKeyUp;
+        message->wParam = keyCodeOf(event.key.keysym.scancode);
+        message->lParam = event.key.repeat;
+        break;
+    case SDL_MOUSEMOTION:
+        motionX += event.motion.xrel;
+        motionY += event.motion.yrel;
+        message->window = windowOfId(event.motion.windowID);
+        message->message = messageMouseMove;
+        message->lParam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(event.motion.x) & 0xFFFF) |
+                                                     (static_cast<std::uint32_t>(event.motion.y) & 0xFFFF) << 16);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        message->window = windowOfId(event.button.windowID);
+        message->message = messageMouseButton;
+        message->wParam = static_cast<std::uintptr_t>(buttonIndexOf(event.button.button));
+        message->lParam = event.type == SDL_MOUSEBUTTONDOWN;
+        break;
+    case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.y * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -120 : 120);
+        wheelSteps += steps;
+        message->window = windowOfId(event.wheel.windowID);
+        message->message = messageMouseWheel;
+        message->wParam = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps));
+        break;
+    }
+    default: break;
+    }
+}
+
+static bool pollEvent(Message* message)
+{
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return false;
+    translate(event, message);
+    return true;
+}
+
+static void waitEvent() { SDL_WaitEvent(nullptr); }
+
+static void repaint(Window* window) { SDL_UpdateWindowSurface(nativeOf(window)); }
+
+static bool errorBox(const char* caption, const char* text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+}
+
+static bool cursorPosition(std::int32_t* x, std::int32_t* y)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    int screenX = 0;
+    int screenY = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    *x = screenX;
+    *y = screenY;
+    return true;
+}
+
+static bool openVideo() { return startVideo(); }
+
+static void closeVideo() { stopVideo(); }
+
+static bool openDevice(VideoDevice* device)
+{
+    if (SDL_GetWindowSurface(nativeOf(device->window)) != nullptr) return true;
+    reportSdlError("SDL window surface");
+    return false;
+}
+
+// Copies the back buffer into the window's surface and shows it.
+static void present(VideoDevice* device)
+{
+    SDL_Window* native = nativeOf(device->window);
+    SDL_Surface* surface = SDL_GetWindowSurface(native);
+    if (surface == nullptr) return;
+    const BackBuffer& buffer = device->backBuffer;
+    int width = SDL_min(buffer.width, surface->w);
+    int height = SDL_min(buffer.height, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                        reinterpret_cast<const Uint8*>(buffer.words) + static_cast<std::size_t>(y) * buffer.pitch,
+                        static_cast<std::size_t>(width) * 4);
+        }
+    } else {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch, format,
+                          surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(native);
+}
+
+static void closeDevice(VideoDevice*) {}
+
+static bool openInput() { return startVideo(); }
+
+static void closeInput() { stopVideo(); }
+
+static void readKeys(std::uint8_t keys[256])
+{
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    std::memset(keys, 0, 256);
+    for (const auto& key : keyMap) {
+        if (key.scancode < count && state[key.scancode] != 0) keys[key.code] = 0x80;
+    }
+}
+
+static void readMouse(MouseState* state)
+{
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    state->x = motionX;
+    state->y = motionY;
+    state->wheel = wheelSteps;
+    state->buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0 ? 0x80 : 0;
+    state->buttons[1] = (buttons & SDL_BUTTON_RMASK) != 0 ? 0x80 : 0;
+    state->buttons[2] = (buttons & SDL_BUTTON_MMASK) != 0 ? 0x80 : 0;
+    state->buttons[3] = (buttons & SDL_BUTTON_X1MASK) != 0 ? 0x80 : 0;
+    motionX = 0;
+    motionY = 0;
+    wheelSteps = 0;
+}
+
+const PlatformBackend sdlBackend = {
+    openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
+    cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
+    readKeys, readMouse,
+};

@@ -1,0 +1,70 @@
+// Window system services: the window, its messages, error boxes, debug output, the cursor.
+#pragma once
+
+#include <cstdint>
+
+struct Window;  // a top-level window of the platform
+
+// Receives the messages of one window; the result goes back to whoever sent the message.
+using WindowProcedure = std::intptr_t (*)(Window* window, unsigned message, std::uintptr_t wParam,
+                                          std::intptr_t lParam);
+
+// Message numbers. wParam and lParam carry what the comment says, 0 otherwise.
+enum MessageKind : unsigned {
+    messageNone,         // an event that means nothing to the program
+    messageDestroy,      // the window is being destroyed (sent, not posted)
+    messageClose,        // the user or the system asks the window to close
+    messageQuit,         // ends the message loop; wParam: the exit code; has no window
+    messageActivateApp,  // wParam: non-zero when the application became the active one
+    messageShowWindow,   // wParam: non-zero when shown
+    messagePaint,        // part of the window must be drawn again
+    messageKeyDown,      // wParam: key number (platform/keys.h); lParam: non-zero on auto-repeat
+    messageKeyUp,        // wParam: key number
+    messageMouseMove,    // lParam: x | y << 16 in window pixels
+    messageMouseButton,  // wParam: button 0-3; lParam: non-zero when pressed
+    messageMouseWheel,   // wParam: steps as a signed value, 120 a notch
+};
+
+struct Message {
+    Window* window = nullptr;  // null for messages of the program as a whole (quit)
+    unsigned message = messageNone;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+// Creates a window with the given title and client size at (x, y), not yet shown; the
+// procedure gets its messages. Null on failure. Engine::createWindow calls it once.
+Window* sysCreateWindow(const char* title, int x, int y, int width, int height, bool fullScreen,
+                        WindowProcedure procedure);
+// Shows the window; it becomes active when it gets the input focus.
+void sysShowWindow(Window* window);
+// Gives the window the input focus; the frame loop calls it when it starts.
+void sysSetFocus(Window* window);
+// Sends messageDestroy to the window's procedure, then closes the window. The default
+// handling of messageClose calls it; so may a test.
+void sysDestroyWindow(Window* window);
+// True from creation until the window is destroyed; safe on any handle ever given out.
+bool sysWindowExists(const Window* window);
+
+// Takes one message from the queue; false at once when there is none. Never blocks.
+bool sysPeekMessage(Message* message);
+// Blocks until a message is waiting. The frame loop calls it while the program is inactive.
+void sysWaitMessage();
+// Hands a message to its window's procedure and returns the procedure's result.
+std::intptr_t sysDispatchMessage(const Message* message);
+// What a window does with a message it does not handle itself: a close request destroys the
+// window, a paint request shows the last presented picture again.
+std::intptr_t sysDefaultWindowProcedure(Window* window, unsigned message, std::uintptr_t wParam,
+                                        std::intptr_t lParam);
+// Queues a message for a window; false when the queue is full or the window is gone.
+bool sysPostMessage(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+// Queues messageQuit with the exit code; the window procedure calls it on messageDestroy.
+void sysPostQuitMessage(int exitCode);
+
+// Shows a modal error box and returns when the user closes it (1). Where no box can be
+// shown, writes one "caption: text" line to standard error and returns at once (1).
+int sysErrorBox(const char* caption, const char* text);
+// Writes a diagnostic line for the developer (standard error).
+void sysDebugOutput(const char* text);
+// The cursor position in screen pixels; false when it cannot be known.
+bool sysCursorPosition(std::int32_t* x, std::int32_t* y);

@@ -1,0 +1,180 @@
+// The program from the outside: command line, exit status, output, saved frames, held keys.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_file.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+struct ProgramRun {
+    int status = -1;  // -1 when the program did not exit by itself
+    std::string out;
+    std::string errors;
+};
+
+static std::string contentsOf(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A scratch folder for one test, removed afterwards.
+struct ProgramTest : testing::Test {
+    fs::path scratch;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vortan-host-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+    }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    // Runs the probe in the scratch folder with extra environment entries and no display.
+    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {})
+    {
+        arguments.insert(arguments.begin(), VORTAN_PROBE);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            bool display = std::strncmp(*entry, "DISPLAY=", 8) == 0 || std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0 ||
+                           std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) == 0;
+            if (!display) environment.push_back(*entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        std::string outPath = (scratch / "stdout.txt").string(), errorPath = (scratch / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, scratch.c_str());
+        ProgramRun result;
+        pid_t child = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = contentsOf(outPath);
+        result.errors = contentsOf(errorPath);
+        return result;
+    }
+};
+
+TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithZero)
+{
+    ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vortan [options]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.errors, "");
+    ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vortan " VORTAN_VERSION "\n");
+}
+
+TEST_F(ProgramTest, ABadCommandLinePrintsTheReasonAndTheUsageAndEndsWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "0"}, {"--unknown"}, {"--hold", "NOKEY@1"}, {"--data", "/nonexistent-folder"}};
+    for (const auto& arguments : cases) {
+        ProgramRun bad = run(arguments);
+        EXPECT_EQ(bad.status, 2) << arguments[0];
+        EXPECT_EQ(bad.errors.rfind("vortan: ", 0), 0u) << bad.errors;
+        EXPECT_NE(bad.errors.find("Usage: vortan"), std::string::npos);
+        EXPECT_EQ(bad.out, "") << "nothing started";
+    }
+}
+
+TEST_F(ProgramTest, AnErrAtStartIsShownAndEndsWithOneBeforeAnyFrame)
+{
+    ProgramRun failed = run({"--headless", "--frames", "3"}, {"VORTAN_PROBE_FAIL=Error Loading Bitmap: lsd-1.bmp"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.errors, "Unhandled Exception!: Error Loading Bitmap: lsd-1.bmp\n");
+    EXPECT_EQ(failed.out, "");
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheWindowBoxComesFirstThenTheStartUpBox)
+{
+    ProgramRun failed = run({"--frames", "3"});
+    EXPECT_EQ(failed.status, 1);
+    std::size_t window = failed.errors.find("Error !: Couldnt create window!.\n");
+    std::size_t startUp = failed.errors.find(
+        "Unhandled Exception!: Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
+        "system!\n And have a good enough video card to support this application!\n");
+    ASSERT_NE(window, std::string::npos) << failed.errors;
+    ASSERT_NE(startUp, std::string::npos) << failed.errors;
+    EXPECT_LT(window, startUp);
+}
+
+TEST_F(ProgramTest, HeadlessRunsReportFramesAndPhasesAndHeldKeys)
+{
+    ProgramRun bench = run({"--headless", "--frames", "4", "--bench", "--hold", "SPACE@2-3"});
+    EXPECT_EQ(bench.status, 0) << bench.errors;
+    EXPECT_EQ(bench.errors, "");
+    std::istringstream lines(bench.out);
+    std::vector<std::string> expected = {"frame 1", "frame 2 key SPACE down", "frame 4 key SPACE up", "frames 4 seconds ",
+                                         "background ", "text ", "pipeline ", "triangles ", "melt ", "present "};
+    std::string line;
+    for (const std::string& start : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << "missing: " << start;
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+TEST_F(ProgramTest, SavedFramesGoWhereTheyWereNamedEvenWithAnotherDataFolder)
+{
+    fs::create_directory(scratch / "data");
+    ProgramRun saved = run({"--headless", "--data", "data", "--frames", "2", "--save-frame", "2:frame.png", "--save-frame",
+                     "5:never.png"});
+    EXPECT_TRUE(fs::exists(scratch / "frame.png"));
+    EXPECT_FALSE(fs::exists(scratch / "data" / "frame.png"));
+    EXPECT_EQ(saved.status, 1) << "frame 5 never came";
+    EXPECT_NE(saved.errors.find("vortan: frame 5 was not saved to "), std::string::npos) << saved.errors;
+}
+
+TEST_F(ProgramTest, WithoutAnyFontTheBoxComesOnceAndTheFramesHaveNoText)
+{
+    std::ofstream(scratch / "no-fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    std::ofstream(scratch / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir></fontconfig>\n";
+    const struct {
+        const char* config;
+        const char* errors;
+        bool text;
+    } cases[] = {{"no-fonts.conf", "Error !: Error Couldnt create font\n", false}, {"fonts.conf", "", true}};
+    for (const auto& test : cases) {
+        ProgramRun run = this->run({"--headless", "--frames", "3", "--save-frame", "2:frame.png"},
+                                   {"FONTCONFIG_FILE=" + (scratch / test.config).string()});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, test.errors);
+        std::vector<std::uint32_t> picture;
+        int width = 0, height = 0;
+        std::string error;
+        ASSERT_TRUE(readPng((scratch / "frame.png").c_str(), &picture, &width, &height, &error)) << error;
+        bool red = false;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 100; ++x) red |= (picture[y * width + x] & 0xFF0000u) != 0;
+        EXPECT_EQ(red, test.text) << test.config;
+    }
+}

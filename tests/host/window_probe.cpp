@@ -1,0 +1,41 @@
+// A stand-in program for the end-to-end tests: the real entry and engine with a tiny scene that
+// prints what it sees. VORTAN_PROBE_FAIL=<message> makes its load throw Err with that message.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/engine.h"
+#include "host/error.h"
+#include "host/program.h"
+#include "platform/keys.h"
+
+Engine theEngine;
+
+static void load()
+{
+    if (const char* failure = std::getenv("VORTAN_PROBE_FAIL")) throw Err(failure);
+}
+
+// Prints the first frame, every hundredth, and every key that went down or up.
+static void frame(void*)
+{
+    static std::uint8_t previous[256];
+    static int frames = 0;
+    ++frames;
+    theEngine.frameSurface.lock();
+    for (int x = 0; x < 100; ++x) theEngine.frameSurface.plotPixel(x, 20, theEngine.frameSurface.lockedRect.pitch, 0xFF00FF00u);
+    theEngine.frameSurface.unlock();
+    theEngine.textOverlay.print(0, 0, "Frame %d", frames);
+    const std::uint8_t* keys = theEngine.input.keyboard.keyState;
+    for (int code = 1; code < 256; ++code) {
+        if ((keys[code] ^ previous[code]) & 0x80) {
+            const char* name = keyNameOfCode(code);
+            std::printf("frame %d key %s %s\n", frames, name != nullptr ? name : "?", keys[code] & 0x80 ? "down" : "up");
+        }
+    }
+    std::memcpy(previous, keys, sizeof previous);
+    if (frames == 1 || frames % 100 == 0) std::printf("frame %d\n", frames);
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{load, frame}); }

@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""Real-window checks of the host under an X server (DISPLAY), with xdotool and python3-xlib.
+
+  window_test.py keys PROGRAM [ARGS...]      the probe program: keys reach the key state, losing
+                                             the focus stops the frames and getting it back
+                                             resumes them, WM_DELETE_WINDOW ends it with status 0
+  window_test.py errorbox PROGRAM [ARGS...]  a program whose start fails: the box "Unhandled
+                                             Exception!" opens, Return closes it, status 1
+
+Exits 77 (skipped) when there is no DISPLAY.
+"""
+import os
+import queue
+import subprocess
+import sys
+import threading
+import time
+
+SKIPPED = 77
+TIMEOUT = 10.0
+
+
+def fail(message):
+    print("FAILED: " + message, flush=True)
+    sys.exit(1)
+
+
+class Program:
+    """The program under test, with its standard output read line by line in the background."""
+
+    def __init__(self, arguments):
+        self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, text=True)
+        self.lines = queue.Queue()
+        self.error_text = []
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_errors, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+
+    def _read_errors(self):  # drained all the time, so that the program never blocks on it
+        for line in self.process.stderr:
+            self.error_text.append(line)
+
+    def expect_line(self, what, wanted, timeout=TIMEOUT):
+        """Waits for a line that satisfies wanted (a predicate); returns it. what names it."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            try:
+                line = self.lines.get(timeout=0.1)
+            except queue.Empty:
+                if self.process.poll() is not None:
+                    fail("the program ended early with status %s: %s" % (self.process.returncode, self.errors()))
+                continue
+            if wanted(line):
+                return line
+        fail("no line with %s within %.0f s" % (what, timeout))
+
+    def drain(self):
+        taken = []
+        while not self.lines.empty():
+            taken.append(self.lines.get())
+        return taken
+
+    def wait(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the program did not end")
+
+    def errors(self):
+        time.sleep(0.1)
+        return "".join(self.error_text)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+
+
+def top_windows(display):
+    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME)."""
+    found = []
+    utf8 = display.intern_atom("UTF8_STRING")
+    net_name = display.intern_atom("_NET_WM_NAME")
+
+    def walk(window):
+        for child in window.query_tree().children:
+            name = None
+            prop = child.get_full_property(net_name, utf8)
+            if prop is not None:
+                name = prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
+            else:
+                name = child.get_wm_name()
+            if name:
+                found.append((child, name))
+            walk(child)
+
+    walk(display.screen().root)
+    return found
+
+
+def find_window(display, name, program):
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        for window, window_name in top_windows(display):
+            if window_name == name:
+                return window
+        if program.process.poll() is not None:
+            fail("the program ended (status %s) before the window %r appeared: %s"
+                 % (program.process.returncode, name, program.errors()))
+        time.sleep(0.05)
+    fail("no window named %r" % name)
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
+
+
+def send_delete_window(display, window):
+    """What a window manager sends when the user clicks the close button."""
+    from Xlib import X
+    from Xlib.protocol import event
+    protocols = display.intern_atom("WM_PROTOCOLS")
+    delete = display.intern_atom("WM_DELETE_WINDOW")
+    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=X.NoEventMask)
+    display.flush()
+
+
+def check_keys(display, program):
+    window = find_window(display, "Vortan_C", program)
+    geometry = window.get_geometry()
+    if (geometry.width, geometry.height) != (640, 480):
+        fail("the window is %dx%d, not 640x480" % (geometry.width, geometry.height))
+    program.expect_line("the first frame", lambda line: line == "frame 1")
+
+    for key, name in (("space", "SPACE"), ("Up", "UP"), ("r", "R")):
+        xdotool("keydown", key)
+        program.expect_line(name + " down", lambda line, n=name: line.endswith(" key %s down" % n))
+        xdotool("keyup", key)
+        program.expect_line(name + " up", lambda line, n=name: line.endswith(" key %s up" % n))
+
+    # Another client takes the focus: the frames stop; the focus given back resumes them.
+    from Xlib import X
+    root = display.screen().root
+    other = root.create_window(700, 0, 100, 100, 0, display.screen().root_depth)
+    other.map()
+    display.sync()
+    time.sleep(0.2)
+    other.set_input_focus(X.RevertToParent, X.CurrentTime)
+    display.sync()
+    time.sleep(0.5)
+    program.drain()
+    time.sleep(0.7)
+    late = [line for line in program.drain() if line.startswith("frame ")]
+    if late:
+        fail("frames went on without the focus: %s" % late[:3])
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    display.sync()
+    program.expect_line("frames after the focus came back", lambda line: line.startswith("frame "))
+    other.destroy()
+    display.sync()
+
+    send_delete_window(display, window)
+    status = program.wait()
+    if status != 0:
+        fail("closing the window ended the program with status %d: %s" % (status, program.errors()))
+
+
+def check_error_box(display, program):
+    box = find_window(display, "Unhandled Exception!\n", program)
+    time.sleep(0.3)
+    if program.process.poll() is not None:
+        fail("the program did not wait for the box to be closed")
+    xdotool("key", "--window", box.id, "Return")
+    status = program.wait()
+    if status != 1:
+        fail("the program ended with status %d after the error box, not 1" % status)
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        print("no DISPLAY: skipped")
+        return SKIPPED
+    from Xlib import display as xdisplay
+    mode, arguments = sys.argv[1], sys.argv[2:]
+    display = xdisplay.Display()
+    program = Program(arguments)
+    try:
+        {"keys": check_keys, "errorbox": check_error_box}[mode](display, program)
+    finally:
+        program.kill()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,190 @@
+// The headless device and input devices: the back buffer, clear, present, focus and reads.
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+#include "platform/in.h"
+#include "platform/vid.h"
+
+struct Device : HeadlessPlatform {
+    VideoSystem* system = nullptr;
+    VideoDevice* device = nullptr;
+    Window* window = nullptr;
+
+    void SetUp() override
+    {
+        HeadlessPlatform::SetUp();
+        headlessSetPitch(2600);  // rows with padding after the 640 pixels
+        window = makeWindow();
+        system = vidCreateSystem();
+        DeviceParameters parameters{640, 480, formatA8R8G8B8, true};
+        ASSERT_TRUE(vidCreateDevice(system, window, &parameters, &device));
+    }
+
+    void TearDown() override
+    {
+        sysDestroyWindow(window);
+        vidReleaseDevice(device);
+        vidReleaseSystem(system);
+    }
+};
+
+TEST_F(Device, ClearFillsEveryPixelButLeavesTheRowPadding)
+{
+    BackBuffer* buffer = vidGetBackBuffer(device);
+    ASSERT_EQ(buffer->width, 640);
+    ASSERT_EQ(buffer->height, 480);
+    ASSERT_EQ(buffer->pitch, 2600);
+    buffer->words[640] = 0x12345678;  // padding after row 0
+    vidClear(device, 0xFF000000u);
+    EXPECT_EQ(buffer->words[0], 0xFF000000u);
+    EXPECT_EQ(buffer->words[639], 0xFF000000u);
+    EXPECT_EQ(buffer->words[640], 0x12345678u);
+    EXPECT_EQ(buffer->words[650 * 479 + 639], 0xFF000000u);
+}
+
+TEST_F(Device, PresentKeepsThePictureRowsPackedAndNotWhileLocked)
+{
+    BackBuffer* buffer = vidGetBackBuffer(device);
+    EXPECT_EQ(headlessPresentedFrame(device), nullptr);
+    vidClear(device, 0xFF102030u);
+    buffer->words[650 * 2 + 5] = 0xFFABCDEFu;  // pixel (5, 2)
+    vidPresent(device);
+    ASSERT_EQ(vidPresentCount(device), 1);
+    const std::uint32_t* frame = headlessPresentedFrame(device);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame[640 * 2 + 5], 0xFFABCDEFu);
+    EXPECT_EQ(frame[640 * 480 - 1], 0xFF102030u);
+
+    LockedRect rect;
+    ASSERT_TRUE(lockBackBuffer(buffer, &rect));
+    vidClear(device, 0xFFFFFFFFu);
+    vidPresent(device);
+    EXPECT_EQ(vidPresentCount(device), 1) << "a locked back buffer is not presented";
+    EXPECT_EQ(buffer->words[0], 0xFF102030u) << "nor cleared";
+    unlockBackBuffer(buffer);
+}
+
+TEST_F(Device, OutlivesItsDestroyedWindowAndPresentsToNothing)
+{
+    sysDestroyWindow(window);
+    vidPresent(device);
+    EXPECT_EQ(vidPresentCount(device), 1);
+    DeviceParameters parameters{640, 480, formatA8R8G8B8, true};
+    VideoDevice* another = nullptr;
+    EXPECT_FALSE(vidCreateDevice(system, window, &parameters, &another)) << "no new device on a destroyed window";
+    EXPECT_EQ(another, nullptr);
+}
+
+TEST_F(Device, CreationRefusesWhatItCannotMake)
+{
+    const struct {
+        DeviceParameters parameters;
+        bool made;
+    } cases[] = {
+        {{640, 480, formatA8R8G8B8, true}, true},
+        {{640, 480, formatX8R8G8B8, true}, true},
+        {{640, 480, formatUnknown, true}, true},
+        {{640, 480, formatR5G6B5, true}, false},
+        {{0, 480, formatA8R8G8B8, true}, false},
+        {{640, -480, formatA8R8G8B8, true}, false},
+        {{1 << 20, 480, formatA8R8G8B8, true}, false},
+    };
+    for (const auto& test : cases) {
+        VideoDevice* made = nullptr;
+        EXPECT_EQ(vidCreateDevice(system, window, &test.parameters, &made), test.made) << test.parameters.width;
+        EXPECT_EQ(made != nullptr, test.made);
+        vidReleaseDevice(made);
+    }
+}
+
+struct Input : HeadlessPlatform {
+    InputDriver* driver = nullptr;
+    InputDevice* keyboard = nullptr;
+    InputDevice* mouse = nullptr;
+    Window* window = nullptr;
+
+    void SetUp() override
+    {
+        HeadlessPlatform::SetUp();
+        window = makeWindow();
+        driver = inCreateDriver();
+        keyboard = inCreateDevice(driver, inputKeyboard);
+        mouse = inCreateDevice(driver, inputMouse);
+        ASSERT_TRUE(inSetWindow(keyboard, window));
+        ASSERT_TRUE(inSetWindow(mouse, window));
+    }
+
+    void TearDown() override
+    {
+        inReleaseDevice(keyboard);
+        inReleaseDevice(mouse);
+        inReleaseDriver(driver);
+        sysDestroyWindow(window);
+    }
+};
+
+TEST_F(Input, KeysAreReadOnlyWhileAcquiredAndTheWindowHasTheFocus)
+{
+    std::uint8_t keys[256] = {};
+    headlessSetKey(0x39, true);
+    EXPECT_FALSE(inReadKeys(keyboard, keys)) << "not acquired yet";
+    ASSERT_TRUE(inAcquire(keyboard));
+    ASSERT_TRUE(inReadKeys(keyboard, keys));
+    EXPECT_EQ(keys[0x39], 0x80);
+    EXPECT_EQ(keys[0x13], 0);
+
+    headlessSetFocus(window, false);
+    EXPECT_FALSE(inReadKeys(keyboard, keys)) << "focus lost";
+    headlessSetFocus(window, true);
+    EXPECT_FALSE(inReadKeys(keyboard, keys)) << "losing the focus unacquired the device";
+    EXPECT_TRUE(inAcquire(keyboard));
+    EXPECT_TRUE(inReadKeys(keyboard, keys));
+
+    headlessSetFocus(window, false);
+    EXPECT_FALSE(inAcquire(keyboard)) << "no acquiring without the focus";
+}
+
+TEST_F(Input, DevicesOutliveTheirDestroyedWindowAndStopDelivering)
+{
+    ASSERT_TRUE(inAcquire(keyboard));
+    sysDestroyWindow(window);
+    std::uint8_t keys[256];
+    EXPECT_FALSE(inReadKeys(keyboard, keys));
+    EXPECT_FALSE(inAcquire(keyboard));
+    EXPECT_FALSE(inSetWindow(mouse, window));
+}
+
+TEST_F(Input, MouseMotionAddsUpBetweenReadsAndMotionBeforeTheAcquireIsDropped)
+{
+    headlessMoveMouse(50, 50, 0);
+    ASSERT_TRUE(inAcquire(mouse));
+    MouseState state;
+    ASSERT_TRUE(inReadMouse(mouse, &state));
+    EXPECT_EQ(state.x, 0);
+    EXPECT_EQ(state.y, 0);
+
+    headlessMoveMouse(3, -4, 0);
+    headlessMoveMouse(2, 1, 120);
+    headlessSetButton(1, true);
+    ASSERT_TRUE(inReadMouse(mouse, &state));
+    EXPECT_EQ(state.x, 5);
+    EXPECT_EQ(state.y, -3);
+    EXPECT_EQ(state.wheel, 120);
+    EXPECT_EQ(state.buttons[0], 0);
+    EXPECT_EQ(state.buttons[1], 0x80);
+
+    ASSERT_TRUE(inReadMouse(mouse, &state));
+    EXPECT_EQ(state.x, 0) << "motion is counted once";
+    EXPECT_EQ(state.buttons[1], 0x80) << "buttons are a state, not an event";
+    EXPECT_FALSE(inReadKeys(mouse, nullptr)) << "a mouse gives no keys";
+}
+
+TEST_F(Input, DevicesNeedADriverAndAWindow)
+{
+    EXPECT_EQ(inCreateDevice(nullptr, inputKeyboard), nullptr);
+    EXPECT_EQ(inCreateDevice(driver, static_cast<InputKind>(7)), nullptr);
+    InputDevice* loose = inCreateDevice(driver, inputKeyboard);
+    EXPECT_FALSE(inSetWindow(loose, nullptr));
+    EXPECT_TRUE(inAcquire(loose)) << "a device tied to no window reads in the background";
+    inReleaseDevice(loose);
+}
