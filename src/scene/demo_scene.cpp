@@ -1,4 +1,106 @@
-// One frame of the demo scene.
+// Loading the demo's assets and drawing one frame of it.
 #include "scene/demo_scene.h"
+
+#include "host/engine.h"
+#include "host/error.h"
+#include "host/phase_timer.h"
+#include "math/random.h"
+
+float alpha = 0.0f;
+int frameCounter = 0;
+Matrix4x4 spin;
+bool captureArmed = true;
+
+void DemoScene::load()
+{
+    if (!bitmap1.load("img/lsd-1.bmp")) throw Err("Error Loading Bitmap: lsd-1.bmp");
+    if (!bitmap2.load("img/lsd-2.bmp")) throw Err("Error Loading Bitmap: lsd-2.bmp");
+    if (!mesh.loadPlg("mesh/tank1.plg", Point4(1, 1, 1, 1), Point4(1, 1, 1, 1))) {
+        throw Err("Error Loading Object Mesh!");
+    }
+    camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90,
+                static_cast<float>(engine->width), static_cast<float>(engine->height));
+    mesh.position.x = 0;
+    mesh.position.y = 0;
+    mesh.position.z = 400;
+}
+
+void DemoScene::captureScreen() { ::captureScreen(meltPixels, engine); }
+
+void DemoScene::meltScreen() { ::meltScreen(meltPixels, engine); }
+
+static bool isKeyDown(const Engine* engine, int key) { return (engine->input.keyboard.keyState[key] & 0x80) != 0; }
+
+void DemoScene::frame()
+{
+    FrameSurface& surface = engine->frameSurface;
+
+    // Background: the two pictures cross-faded with a weight that grows every frame.
+    surface.lock();
+    alpha += 1.0f;
+    bitmap1.drawCrossFade(0, 0, bitmap2.width, bitmap2.height, engine, &bitmap2, alpha);
+    surface.unlock();
+    phaseTimer.mark(phaseBackground);
+
+    // Status line, drawn by the device while the buffer is unlocked.
+    ++frameCounter;
+    engine->textOverlay.print(0, 0, "Frame %d Alpha State (%f)\n Object Cords (%f)", frameCounter,
+                              static_cast<double>(alpha), static_cast<double>(mesh.position.z));
+    if (frameCounter > 100) frameCounter = 0;
+    phaseTimer.mark(phaseText);
+
+    // The model: spin it, place it, mark its back faces and carry it to the screen.
+    mesh.reset();
+    nextRandom();
+    nextRandom();
+    spin.buildRotation(0, 0, 5);
+    mesh.transform(spin, TransformMode::localOnly);
+    mesh.modelToWorld(WorldMode::localToTransformed);
+    camera.buildCameraMatrix(CameraRotationOrder::ZXY);
+    mesh.removeBackFaces(camera.position);
+    camera.worldToCamera(mesh);
+    camera.cameraToPerspective(mesh);
+    camera.perspectiveToScreen(mesh);
+
+    rasterizer.minClipY = 0;
+    rasterizer.minClipX = 0;
+    rasterizer.lineMinY = 0;
+    rasterizer.lineMinX = 0;
+    rasterizer.engine = engine;
+    rasterizer.lineMaxX = engine->width - 1;
+    rasterizer.maxClipX = engine->width - 1;
+    rasterizer.lineMaxY = engine->height - 1;
+    rasterizer.maxClipY = engine->height - 1;
+    phaseTimer.mark(phasePipeline);
+
+    surface.lock();
+    renderList.reset();
+    mesh.insertIntoRenderList(renderList);
+    rasterizer.drawRenderList(&bitmap1, &renderList);
+    surface.unlock();
+    phaseTimer.mark(phaseTriangles);
+
+    // Keys and movement: the camera along z, the object towards and past the camera.
+    if (isKeyDown(engine, keyUp)) {
+        camera.position.z += 1.0f;
+    } else if (isKeyDown(engine, keyDown)) {
+        camera.position.z -= 1.0f;
+    }
+    mesh.position.z -= 3.0f;
+    if (mesh.position.z <= -1000.0f) mesh.position.z = 400.0f;
+
+    // The melt: R arms a new snapshot; while SPACE is held the snapshot drifts a step.
+    if (isKeyDown(engine, keyR)) captureArmed = true;
+    if (isKeyDown(engine, keySpace)) {
+        surface.lock();
+        if (captureArmed) {
+            captureScreen();
+            captureArmed = false;
+        }
+        meltScreen();
+        surface.unlock();
+    }
+    phaseTimer.mark(phaseMelt);
+}
 
 void runSceneFrame(void*) { theScene.frame(); }

@@ -1,18 +1,43 @@
 // The demo scene: the pictures, the model, the camera and one frame of the demonstration.
 #pragma once
 
+#include "camera/camera.h"
+#include "math/matrix4x4.h"
+#include "pipeline/mesh.h"
+#include "pipeline/render_list.h"
+#include "surface/bitmap.h"
+#include "surface/melt.h"
+#include "surface/rasterizer.h"
+
 struct Engine;
 
-// Placeholder until the scene lands: the program entry and the loop use only these.
 struct DemoScene {
-    Engine* engine = nullptr;
+    MeltPixel meltPixels[meltPixelCount];  // first, in the scene's static storage
+    Engine* engine;
+    Bitmap bitmap1;  // the cross-fade's first picture and the triangles' texture
+    Bitmap bitmap2;  // the cross-fade's second picture; its size is the background's
+    Rasterizer rasterizer;
+    RenderList renderList;
+    Camera camera;
+    Mesh mesh;
 
-    explicit DemoScene(Engine* engine) : engine(engine) {}
+    explicit DemoScene(Engine* engine) : meltPixels(), engine(engine) {}
+
     // Loads the pictures and the model and sets up the camera; throws Err on a failure.
-    void load() {}
-    // Draws one frame and applies the per-frame movement.
-    void frame() {}
+    void load();
+    // Draws one frame and applies the per-frame movement and keys.
+    void frame();
+
+    // The two steps of the melt, on this scene's records and engine.
+    void captureScreen();
+    void meltScreen();
 };
+
+// Frame state that lives for the whole run.
+extern float alpha;          // cross-fade weight: 1 more every frame, never reset
+extern int frameCounter;     // frame number of the status line: 1 .. 101, then again from 1
+extern Matrix4x4 spin;       // the model's turn of each frame
+extern bool captureArmed;    // the next frame with SPACE down takes a new snapshot
 
 // The one scene of the program, constructed right after the engine.
 extern DemoScene theScene;

@@ -1,0 +1,160 @@
+// The demo scene's frame, run in process over a memory back buffer with the demo's assets.
+#include <unistd.h>
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/engine.h"
+#include "math/random.h"
+#include "math/trig.h"
+#include "scene/demo_scene.h"
+#include "surface/rasterizer.h"
+
+Engine theEngine;
+DemoScene theScene(&theEngine);
+
+static std::vector<std::uint32_t> backWords(640 * 480);
+static BackBuffer backBuffer{backWords.data(), 640, 480, 640 * 4, false};
+
+// Starts the whole demo again as a fresh process would: state, random sequence, assets.
+class SceneFrames : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(VORTAN_ASSETS), 0);
+        buildTrigTables();
+        theEngine.width = 640;
+        theEngine.height = 480;
+        theEngine.graphics.backBuffer = &backBuffer;
+        theEngine.graphics.width = 640;
+        theEngine.graphics.height = 480;
+        theEngine.frameSurface.graphics = &theEngine.graphics;
+        for (std::uint8_t& key : theEngine.input.keyboard.keyState) key = 0;
+
+        theScene.~DemoScene();
+        new (&theScene) DemoScene(&theEngine);
+        alpha = 0.0f;
+        frameCounter = 0;
+        spin = Matrix4x4();
+        captureArmed = true;
+        textureU = 0;
+        textureV = 0;
+        randomSequence.reseed(1);
+        theScene.load();
+    }
+
+    // Clears the buffer as the loop does and runs one frame with the given keys held.
+    void frame(std::initializer_list<int> keys = {})
+    {
+        for (std::uint8_t& key : theEngine.input.keyboard.keyState) key = 0;
+        for (int key : keys) theEngine.input.keyboard.keyState[key] = 0x80;
+        std::fill(backWords.begin(), backWords.end(), 0xFF000000u);
+        runSceneFrame(nullptr);
+    }
+
+    // The largest distance of any melt record from its place in the snapshot, per axis.
+    static void meltSpread(int& right, int& up)
+    {
+        right = 0;
+        up = 0;
+        for (int i = 0; i < meltColumns * meltRows; ++i) {
+            const MeltPixel& record = theScene.meltPixels[i];
+            int dx = record.x - i / meltRows;
+            int dy = i % meltRows - record.y;
+            ASSERT_GE(dx, 0);
+            ASSERT_GE(dy, 0);
+            right = std::max(right, dx);
+            up = std::max(up, dy);
+        }
+    }
+};
+
+TEST_F(SceneFrames, CounterAlphaAndDepthFollowTheirSequences)
+{
+    for (int k = 1; k <= 470; ++k) {
+        float depthShown = theScene.mesh.position.z;
+        frame();
+        int counterShown = frameCounter == 0 ? 101 : frameCounter;
+        ASSERT_EQ(counterShown, (k - 1) % 101 + 1) << "frame " << k;
+        ASSERT_EQ(alpha, static_cast<float>(k));
+        float expectedDepth = k <= 467 ? 400.0f - 3.0f * static_cast<float>(k - 1) : 400.0f - 3.0f * static_cast<float>(k - 468);
+        ASSERT_EQ(depthShown, expectedDepth) << "frame " << k;
+    }
+}
+
+TEST_F(SceneFrames, UpWinsOverDownAndEachMovesTheCameraOneUnit)
+{
+    float start = theScene.camera.position.z;
+    frame({keyUp, keyDown});
+    EXPECT_EQ(theScene.camera.position.z, start + 1.0f);
+    frame({keyDown});
+    frame({keyDown});
+    EXPECT_EQ(theScene.camera.position.z, start - 1.0f);
+    frame({keyUp});
+    EXPECT_EQ(theScene.camera.position.z, start);
+}
+
+TEST_F(SceneFrames, SpaceMeltsOneSnapshotAndRTakesANewOne)
+{
+    int right = 0, up = 0;
+    frame();
+    ASSERT_TRUE(captureArmed);
+
+    // The first SPACE frame takes a snapshot without R, then every frame drifts it further.
+    frame({keySpace});
+    EXPECT_FALSE(captureArmed);
+    EXPECT_EQ(theScene.meltPixels[481].x - 1 <= 2, true);
+    meltSpread(right, up);
+    EXPECT_LE(right, 2);
+    EXPECT_LE(up, 2);
+    for (int k = 0; k < 9; ++k) frame({keySpace});
+    meltSpread(right, up);
+    EXPECT_GT(right, 2);
+    EXPECT_GT(up, 2);
+
+    // Without SPACE the records stay where they are; with it again they go on drifting.
+    int keptRight = right, keptUp = up;
+    for (int k = 0; k < 3; ++k) frame();
+    meltSpread(right, up);
+    EXPECT_EQ(right, keptRight);
+    EXPECT_EQ(up, keptUp);
+    frame({keySpace});
+    meltSpread(right, up);
+    EXPECT_GE(right, keptRight);
+    EXPECT_GT(right, 2);
+
+    // R and SPACE together take a fresh snapshot in every frame: one step from the grid.
+    for (int k = 0; k < 3; ++k) {
+        frame({keyR, keySpace});
+        EXPECT_FALSE(captureArmed);
+        meltSpread(right, up);
+        EXPECT_LE(right, 2);
+        EXPECT_LE(up, 2);
+    }
+
+    // R alone arms a snapshot that the next SPACE frame takes.
+    frame({keySpace});
+    frame({keySpace});
+    frame({keyR});
+    EXPECT_TRUE(captureArmed);
+    frame({keySpace});
+    meltSpread(right, up);
+    EXPECT_LE(right, 2);
+}
+
+TEST_F(SceneFrames, TheSnapshotHoldsTheFrameColumnByColumn)
+{
+    frame({keySpace});
+    // Record x * 480 + y was taken at (x, y): one melt step away at most.
+    for (int index : {0, 479, 480, 481, 640 * 480 - 1}) {
+        const MeltPixel& record = theScene.meltPixels[index];
+        EXPECT_GE(record.x, index / 480);
+        EXPECT_LE(record.x, index / 480 + 2);
+        EXPECT_LE(record.y, index % 480);
+        EXPECT_GE(record.y, index % 480 - 2);
+        EXPECT_EQ(record.colour >> 24, 0xFFu);
+    }
+}
