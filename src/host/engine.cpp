@@ -107,11 +107,11 @@ bool Engine::runPass(FrameCallback frameCallback)
     return true;
 }
 
-// Writes the frames asked for and closes the window after the last one, as a user would.
-static void afterPresent(Engine* engine)
+// Writes the frame about to be presented where the command line asked for it.
+static void saveFrames(Engine* engine, int frame)
 {
     for (SavedFrame& saved : engine->savedFrames) {
-        if (saved.frame != engine->presentedFrames || engine->graphics.backBuffer == nullptr) continue;
+        if (saved.frame != frame || engine->graphics.backBuffer == nullptr) continue;
         const BackBuffer& buffer = *engine->graphics.backBuffer;
         std::string error;
         saved.written = writePng(saved.path.c_str(), buffer.words, buffer.width, buffer.height, buffer.pitch, &error);
@@ -119,9 +119,6 @@ static void afterPresent(Engine* engine)
             std::string line = "Couldnt write frame " + std::to_string(saved.frame) + " to " + saved.path + ": " + error;
             sysDebugOutput(line.c_str());
         }
-    }
-    if (engine->frameLimit > 0 && engine->presentedFrames == engine->frameLimit) {
-        sysPostMessage(engine->window, messageClose, 0, 0);
     }
 }
 
@@ -132,10 +129,13 @@ void Engine::drawFrame(FrameCallback frameCallback)
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
+    if (!savedFrames.empty()) saveFrames(this, presentedFrames + 1);
+    phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);
     ++presentedFrames;
-    afterPresent(this);
+    // The last frame asked for closes the window, as a user would.
+    if (frameLimit > 0 && presentedFrames == frameLimit) sysPostMessage(window, messageClose, 0, 0);
 }
 
 void Engine::releaseInput()

@@ -106,11 +106,18 @@ static bool openDevice(VideoDevice* device)
     return device->native != nullptr;
 }
 
-// Keeps a copy of the picture, rows packed, as a window would show it.
+// Keeps the picture, rows packed, as a window would show it. A packed back buffer simply
+// trades places with the kept picture (the loop clears the back buffer before it draws
+// again); a padded one is copied row by row.
 static void present(VideoDevice* device)
 {
-    const BackBuffer& buffer = device->backBuffer;
+    BackBuffer& buffer = device->backBuffer;
     auto* frame = static_cast<std::uint32_t*>(device->native);
+    if (buffer.pitch == buffer.width * 4) {
+        device->native = buffer.words;
+        buffer.words = frame;
+        return;
+    }
     for (int y = 0; y < buffer.height; ++y) {
         std::memcpy(frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width),
                     buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4),
