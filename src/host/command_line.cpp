@@ -16,6 +16,7 @@ const char usageText[] =
     "  --data DIR           read the assets (img/, mesh/) from DIR\n"
     "  --headless           run without a window or a display\n"
     "  --frames N           close after N frames have been presented\n"
+    "  --freeze N           draw no frame after frame N; the window keeps it until closed\n"
     "  --hold KEY@A[-B]     hold KEY during frames A to B (from 1); may be repeated\n"
     "  --save-frame N:FILE  write frame N as presented to FILE (24-bit PNG); may be repeated\n"
     "  --bench              print the frame rate and the mean time of each phase at the end\n"
@@ -73,7 +74,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             option.resize(equals);
             hasValue = true;
         }
-        bool takesValue = option == "--data" || option == "--frames" || option == "--hold" || option == "--save-frame";
+        bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame";
         if (takesValue && !hasValue) {
             if (i + 1 == argc) {
                 *error = "option " + option + " needs a value";
@@ -92,6 +93,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             commandLine->headless = true;
         } else if (option == "--frames") {
             good = parseCount(value, &commandLine->frames);
+        } else if (option == "--freeze") {
+            good = parseCount(value, &commandLine->freeze);
         } else if (option == "--hold") {
             KeyHold hold;
             good = parseHold(value, &hold);

@@ -11,6 +11,7 @@ struct CommandLine {
     std::string dataDirectory;  // --data: empty means the working directory
     bool headless = false;      // --headless
     int frames = 0;             // --frames: 0 means until the window is closed
+    int freeze = 0;             // --freeze: 0 means never
     std::vector<KeyHold> holds;              // --hold, in the order given
     std::vector<SavedFrame> savedFrames;     // --save-frame, in the order given
     bool bench = false;         // --bench

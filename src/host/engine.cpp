@@ -99,7 +99,7 @@ bool Engine::runPass(FrameCallback frameCallback)
             return false;
         }
         sysDispatchMessage(&message);
-    } else if (active != 0) {
+    } else if (active != 0 && (freezeAfter <= 0 || presentedFrames < freezeAfter)) {
         drawFrame(frameCallback);
     } else {
         sysWaitMessage();

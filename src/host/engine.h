@@ -36,6 +36,7 @@ struct Engine {
     InputSystem input;
     int presentedFrames = 0;               // frames presented since the loop started
     int frameLimit = 0;                    // with a positive limit the window closes after so many frames
+    int freezeAfter = 0;                   // with a positive value no frame is drawn after so many
     std::vector<SavedFrame> savedFrames;   // frames to write as they are presented
     int exitCode = 0;                      // the code of the quit message that ended the loop
 

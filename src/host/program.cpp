@@ -74,10 +74,12 @@ int programMain(int argc, char** argv, const ProgramParts& parts)
         std::printf("vortan %s\n", VORTAN_VERSION);
         return 0;
     }
+    if (commandLine.freeze > 0 && commandLine.headless) return badCommandLine("--freeze needs a window");
     if (!enterDataDirectory(&commandLine, &error)) return badCommandLine(error);
 
     selectPlatform(commandLine.headless ? platformHeadless : platformSdl);
     theEngine.frameLimit = commandLine.frames;
+    theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;

@@ -29,7 +29,7 @@ TEST(CommandLineParser, ReadsEveryOptionInBothSpellings)
 {
     CommandLine commandLine;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--data", "assets dir", "--frames=120", "--hold", "SPACE@5-9", "--hold=up@7",
+    ASSERT_TRUE(parse({"--headless", "--data", "assets dir", "--frames=120", "--freeze", "90", "--hold", "SPACE@5-9", "--hold=up@7",
                        "--save-frame", "1:first.png", "--save-frame=120:out/last:frame.png", "--bench", "--version",
                        "--help"},
                       &commandLine, &error))
@@ -37,6 +37,7 @@ TEST(CommandLineParser, ReadsEveryOptionInBothSpellings)
     EXPECT_TRUE(commandLine.headless);
     EXPECT_EQ(commandLine.dataDirectory, "assets dir");
     EXPECT_EQ(commandLine.frames, 120);
+    EXPECT_EQ(commandLine.freeze, 90);
     ASSERT_EQ(commandLine.holds.size(), 2u);
     EXPECT_EQ(commandLine.holds[0].code, 0x39);
     EXPECT_EQ(commandLine.holds[0].firstFrame, 5);
@@ -65,6 +66,7 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--data="}, "bad value for --data: ''"},
         {{"--frames", "0"}, "bad value for --frames: '0'"},
+        {{"--freeze", "x"}, "bad value for --freeze: 'x'"},
         {{"--frames", "-3"}, "bad value for --frames: '-3'"},
         {{"--frames", "+3"}, "bad value for --frames: '+3'"},
         {{"--frames", "12x"}, "bad value for --frames: '12x'"},

@@ -158,6 +158,17 @@ TEST_F(EngineLoop, AFrameLimitClosesTheWindowAfterThatManyFrames)
     EXPECT_EQ(vidPresentCount(theEngine.graphics.device), 5);
 }
 
+TEST_F(EngineLoop, AFrozenLoopDrawsNoMoreFramesButStillTakesMessages)
+{
+    ASSERT_TRUE(start());
+    theEngine.freezeAfter = 3;
+    for (int pass = 0; pass < 20; ++pass) ASSERT_TRUE(theEngine.runPass(noFrame));
+    EXPECT_EQ(theEngine.presentedFrames, 3);
+    sysPostMessage(theEngine.window, messageClose, 0, 0);
+    EXPECT_EQ(theEngine.run(noFrame), 0);
+    EXPECT_EQ(theEngine.presentedFrames, 3);
+}
+
 // What the frame callback saw in each frame.
 struct FrameRecord {
     bool clearedToBlack = true;
