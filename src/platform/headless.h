@@ -28,7 +28,7 @@ void headlessSetCursor(int x, int y);
 void headlessSetFocus(Window* window, bool focused);
 
 // The last frame the device presented, width × height words with a pitch of 4 × width;
-// null before its first present.
+// null before its first present. It stays until the back buffer is next cleared or drawn.
 const std::uint32_t* headlessPresentedFrame(const VideoDevice* device);
 // How often sysWaitMessage was called. With nothing else to post messages it returns at once.
 int headlessWaitCount();

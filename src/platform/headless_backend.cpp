@@ -63,6 +63,8 @@ void headlessSetFocus(Window* window, bool focused)
 const std::uint32_t* headlessPresentedFrame(const VideoDevice* device)
 {
     if (device == nullptr || device->presentCount == 0) return nullptr;
+    const BackBuffer& buffer = device->backBuffer;
+    if (buffer.pitch == buffer.width * 4) return buffer.words;
     return static_cast<const std::uint32_t*>(device->native);
 }
 
@@ -101,23 +103,19 @@ static bool openDevice(VideoDevice* device)
 {
     BackBuffer& buffer = device->backBuffer;
     if (pitchBytes > buffer.pitch) buffer.pitch = (pitchBytes + 3) / 4 * 4;
+    if (buffer.pitch == buffer.width * 4) return true;  // presented in place
     std::size_t words = static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
     device->native = new (std::nothrow) std::uint32_t[words]();
     return device->native != nullptr;
 }
 
-// Keeps the picture, rows packed, as a window would show it. A packed back buffer simply
-// trades places with the kept picture (the loop clears the back buffer before it draws
-// again); a padded one is copied row by row.
+// A window would show the picture with its rows packed. A packed back buffer already is that
+// picture, and it stays until the loop clears it for the next frame; a padded one is copied.
 static void present(VideoDevice* device)
 {
-    BackBuffer& buffer = device->backBuffer;
+    const BackBuffer& buffer = device->backBuffer;
+    if (buffer.pitch == buffer.width * 4) return;
     auto* frame = static_cast<std::uint32_t*>(device->native);
-    if (buffer.pitch == buffer.width * 4) {
-        device->native = buffer.words;
-        buffer.words = frame;
-        return;
-    }
     for (int y = 0; y < buffer.height; ++y) {
         std::memcpy(frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width),
                     buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4),

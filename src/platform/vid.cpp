@@ -1,6 +1,7 @@
 // The video device: the back buffer it owns, the clear, and the present through the backend.
 #include "platform/vid.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/backend.h"
@@ -63,11 +64,11 @@ BackBuffer* vidGetBackBuffer(VideoDevice* device) { return device != nullptr ? &
 void vidClear(VideoDevice* device, std::uint32_t colour)
 {
     if (device == nullptr || device->backBuffer.locked) return;
-    BackBuffer& buffer = device->backBuffer;
-    for (int y = 0; y < buffer.height; ++y) {
-        std::uint32_t* row = buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4);
-        for (int x = 0; x < buffer.width; ++x) row[x] = colour;
-    }
+    const BackBuffer& buffer = device->backBuffer;
+    const std::size_t width = static_cast<std::size_t>(buffer.width);
+    const std::size_t pitchWords = static_cast<std::size_t>(buffer.pitch / 4);
+    std::uint32_t* row = buffer.words;
+    for (int y = 0; y < buffer.height; ++y, row += pitchWords) std::fill_n(row, width, colour);
 }
 
 void vidPresent(VideoDevice* device)

@@ -79,23 +79,32 @@ __attribute__((target("avx2"))) static inline __m256i blendEight(__m256 a, __m25
     return _mm256_and_si256(_mm256_cvttps_epi32(value), _mm256_set1_epi32(0xFF));
 }
 
+// Eight blended pixels as opaque surface words.
+__attribute__((target("avx2"))) static inline void blendEightPixels(const RgbPixel* a, const RgbPixel* b, __m256 keeps,
+                                                                    __m256 alphas, std::uint32_t* target)
+{
+    ChannelVectors first = loadEight(a);
+    ChannelVectors second = loadEight(b);
+    __m256i red = blendEight(first.red, second.red, keeps, alphas);
+    __m256i green = blendEight(first.green, second.green, keeps, alphas);
+    __m256i blue = blendEight(first.blue, second.blue, keeps, alphas);
+    __m256i words = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)),
+                                    _mm256_or_si256(blue, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), words);
+}
+
 __attribute__((target("avx2"))) void crossFadeRowAvx2(const RgbPixel* a, const RgbPixel* b, int count,
                                                         float alpha, std::uint32_t* target)
 {
     const __m256 alphas = _mm256_set1_ps(alpha);
     const __m256 keeps = _mm256_set1_ps(1.0f - alpha);
-    int done = 0;
-    for (; done + 8 <= count; done += 8) {
-        ChannelVectors first = loadEight(a + done);
-        ChannelVectors second = loadEight(b + done);
-        __m256i red = blendEight(first.red, second.red, keeps, alphas);
-        __m256i green = blendEight(first.green, second.green, keeps, alphas);
-        __m256i blue = blendEight(first.blue, second.blue, keeps, alphas);
-        __m256i words = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)),
-                                        _mm256_or_si256(blue, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + done), words);
+    if (count < 8) {
+        crossFadeRowPortable(a, b, count, alpha, target);
+        return;
     }
-    crossFadeRowPortable(a + done, b + done, count - done, alpha, target + done);
+    for (int done = 0; done + 8 <= count; done += 8) blendEightPixels(a + done, b + done, keeps, alphas, target + done);
+    // The last few pixels: the last eight again, which writes the same words over the overlap.
+    if (count % 8 != 0) blendEightPixels(a + count - 8, b + count - 8, keeps, alphas, target + count - 8);
 }
 
 bool crossFadeAvx2Available() { return __builtin_cpu_supports("avx2"); }
