@@ -49,47 +49,43 @@ void crossFadeRowPortable(const RgbPixel* a, const RgbPixel* b, int count, float
 }
 
 #if VORTAN_CROSS_FADE_AVX2
-// Eight pixels' channels as three vectors of eight 32-bit floats: red, green, blue.
-struct ChannelVectors {
-    __m256 red, green, blue;
-};
+// Every channel byte is blended alike, so the kernel works on the pictures as plain runs of
+// bytes: eight pixels are 24 bytes, three vectors of eight channels each.
 
-__attribute__((target("avx2"))) static inline ChannelVectors loadEight(const RgbPixel* pixels)
+// Eight channel bytes from memory as floats.
+__attribute__((target("avx2"))) static inline __m256 eightChannels(const std::uint8_t* bytes)
 {
-    // Bytes 0-15 hold pixels 0-3 in their first twelve bytes; bytes 8-23 hold pixels 4-7 in
-    // their last twelve. Each load is sorted into red, green and blue runs of four bytes.
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
-    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8));
-    low = _mm_shuffle_epi8(low, _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1));
-    high = _mm_shuffle_epi8(high, _mm_setr_epi8(4, 7, 10, 13, 5, 8, 11, 14, 6, 9, 12, 15, -1, -1, -1, -1));
-    __m128i redGreen = _mm_unpacklo_epi32(low, high);  // red 0-7, green 0-7
-    __m128i blue = _mm_unpackhi_epi32(low, high);      // blue 0-7, zeros
-    return ChannelVectors{_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(redGreen)),
-                          _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(redGreen, 8))),
-                          _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(blue))};
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))));
 }
 
-// The low bytes of eight blended channels, as 32-bit integers. The conversion gives
-// 0x80000000, low byte 0, for values below -2^31: the byte that blendChannel gives them.
-__attribute__((target("avx2"))) static inline __m256i blendEight(__m256 a, __m256 b, __m256 keep, __m256 alpha)
+// Eight blended channels, each the low byte of its 32-bit lane (blendChannel's arithmetic).
+// The conversion gives 0x80000000, low byte 0, for values below -2^31, as blendChannel does.
+__attribute__((target("avx2"))) static inline __m256i blendEight(const std::uint8_t* a, const std::uint8_t* b,
+                                                                 __m256 keep, __m256 alpha)
 {
-    __m256 value = _mm256_add_ps(_mm256_mul_ps(b, keep), _mm256_mul_ps(a, alpha));
+    __m256 value = _mm256_add_ps(_mm256_mul_ps(eightChannels(b), keep), _mm256_mul_ps(eightChannels(a), alpha));
     value = _mm256_min_ps(value, _mm256_set1_ps(255.0f));  // NaN becomes 255, as in blendChannel
     return _mm256_and_si256(_mm256_cvttps_epi32(value), _mm256_set1_epi32(0xFF));
 }
 
 // Eight blended pixels as opaque surface words.
-__attribute__((target("avx2"))) static inline void blendEightPixels(const RgbPixel* a, const RgbPixel* b, __m256 keeps,
-                                                                    __m256 alphas, std::uint32_t* target)
+__attribute__((target("avx2"))) static inline void blendEightPixels(const RgbPixel* a, const RgbPixel* b, __m256 keep,
+                                                                    __m256 alpha, std::uint32_t* target)
 {
-    ChannelVectors first = loadEight(a);
-    ChannelVectors second = loadEight(b);
-    __m256i red = blendEight(first.red, second.red, keeps, alphas);
-    __m256i green = blendEight(first.green, second.green, keeps, alphas);
-    __m256i blue = blendEight(first.blue, second.blue, keeps, alphas);
-    __m256i words = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(green, 8)),
-                                    _mm256_or_si256(blue, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+    const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
+    __m256i first = blendEight(aBytes, bBytes, keep, alpha);             // channels 0-7
+    __m256i second = blendEight(aBytes + 8, bBytes + 8, keep, alpha);    // channels 8-15
+    __m256i third = blendEight(aBytes + 16, bBytes + 16, keep, alpha);   // channels 16-23
+    // Narrow to bytes. Per 128-bit half the packs give, as 32-bit groups: the low half
+    // channels 0-3, 8-11, 16-19, 16-19; the high half 4-7, 12-15, 20-23, 20-23.
+    __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(first, second), _mm256_packus_epi32(third, third));
+    // Channels 0-11 (pixels 0-3) into the low half and 12-23 (pixels 4-7) into the high one.
+    bytes = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 3, 5, 2, 6, 7));
+    // Red, green, blue of each pixel into blue, green, red, alpha byte order.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,
+                                           2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    __m256i words = _mm256_or_si256(_mm256_shuffle_epi8(bytes, order), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), words);
 }
 

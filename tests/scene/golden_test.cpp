@@ -19,6 +19,8 @@ struct GoldenFrame {
     const char* why;
 };
 
+static void PrintTo(const GoldenFrame& golden, std::ostream* out) { *out << "frame " << golden.frame; }
+
 // The keys of the run: SPACE alone from frame 200 (the first snapshot needs no R), then
 // R and SPACE together from 300 to 320, which takes a new snapshot every frame.
 static const std::vector<std::string> heldKeys = {

@@ -16,6 +16,8 @@ struct BrokenAssets {
     const char* message;
 };
 
+static void PrintTo(const BrokenAssets& broken, std::ostream* out) { *out << broken.name; }
+
 static const BrokenAssets brokenAssetCases[] = {
     {"NoFirstPicture", "img/lsd-1.bmp", nullptr, "Error Loading Bitmap: lsd-1.bmp"},
     {"NoSecondPicture", "img/lsd-2.bmp", nullptr, "Error Loading Bitmap: lsd-2.bmp"},
