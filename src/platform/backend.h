@@ -31,7 +31,8 @@ struct VideoSystem {
 
 struct VideoDevice {
     Window* window = nullptr;
-    BackBuffer backBuffer;     // words owned by the device
+    BackBuffer backBuffer;     // words owned by the device, or lent by the backend's window
+    bool ownsWords = false;    // the words were allocated here and are freed with the device
     int presentCount = 0;
     void* native = nullptr;    // the backend's per-device data
 };
@@ -60,7 +61,7 @@ struct PlatformBackend {
     bool (*cursorPosition)(std::int32_t* x, std::int32_t* y);
     bool (*openVideo)();
     void (*closeVideo)();
-    bool (*openDevice)(VideoDevice* device);  // the back buffer is already allocated
+    bool (*openDevice)(VideoDevice* device);  // may widen the pitch, or lend words of its own
     void (*present)(VideoDevice* device);
     void (*closeDevice)(VideoDevice* device);
     bool (*openInput)();

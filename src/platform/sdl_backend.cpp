@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/backend.h"
 
@@ -12,6 +13,34 @@ static std::int32_t motionY = 0;
 static std::int32_t wheelSteps = 0;
 
 static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
+
+// Whether the window's own surface can be the back buffer: 32-bit words in our layout.
+static bool drawableDirectly(const SDL_Surface* surface, const BackBuffer& buffer)
+{
+    Uint32 format = surface->format->format;
+    return (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(surface) &&
+           surface->w == buffer.width && surface->h == buffer.height && surface->pitch % 4 == 0;
+}
+
+// Draws into the window's surface from now on: presenting then only shows it.
+static void lendSurface(VideoDevice* device, SDL_Surface* surface)
+{
+    device->backBuffer.words = static_cast<std::uint32_t*>(surface->pixels);
+    device->backBuffer.pitch = surface->pitch;
+    device->native = surface;
+}
+
+// Gives the device words of its own, holding what the window's surface shows, before the
+// surface goes away.
+static void keepOwnWords(VideoDevice* device, const SDL_Surface* surface)
+{
+    BackBuffer& buffer = device->backBuffer;
+    std::size_t words = static_cast<std::size_t>(buffer.pitch / 4) * static_cast<std::size_t>(buffer.height);
+    buffer.words = new (std::nothrow) std::uint32_t[words]();
+    if (buffer.words != nullptr && surface != nullptr) std::memcpy(buffer.words, surface->pixels, words * 4);
+    device->ownsWords = true;
+    device->native = nullptr;
+}
 
 static void reportSdlError(const char* what)
 {
@@ -78,6 +107,8 @@ static void focusWindow(Window* window) { SDL_SetWindowInputFocus(nativeOf(windo
 static void closeWindow(Window* window)
 {
     if (mainWindow == window) mainWindow = nullptr;
+    auto* device = static_cast<VideoDevice*>(SDL_GetWindowData(nativeOf(window), "Device"));
+    if (device != nullptr && device->native != nullptr) keepOwnWords(device, static_cast<SDL_Surface*>(device->native));
     SDL_DestroyWindow(nativeOf(window));
     window->native = nullptr;
     stopVideo();
@@ -249,18 +280,22 @@ static void closeVideo() { stopVideo(); }
 
 static bool openDevice(VideoDevice* device)
 {
-    if (SDL_GetWindowSurface(nativeOf(device->window)) != nullptr) return true;
-    reportSdlError("SDL window surface");
-    return false;
-}
-
-// Copies the back buffer into the window's surface and shows it.
-static void present(VideoDevice* device)
-{
     SDL_Window* native = nativeOf(device->window);
     SDL_Surface* surface = SDL_GetWindowSurface(native);
-    if (surface == nullptr) return;
-    const BackBuffer& buffer = device->backBuffer;
+    if (surface == nullptr) {
+        reportSdlError("SDL window surface");
+        return false;
+    }
+    if (drawableDirectly(surface, device->backBuffer)) {
+        lendSurface(device, surface);
+        SDL_SetWindowData(native, "Device", device);
+    }
+    return true;
+}
+
+// Copies a back buffer of the device's own into the window's surface.
+static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
+{
     int width = SDL_min(buffer.width, surface->w);
     int height = SDL_min(buffer.height, surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -276,10 +311,30 @@ static void present(VideoDevice* device)
                           surface->pixels, surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+// Shows the back buffer: the window's surface itself, or a copy of the device's own words.
+static void present(VideoDevice* device)
+{
+    SDL_Window* native = nativeOf(device->window);
+    SDL_Surface* surface = SDL_GetWindowSurface(native);
+    if (surface == nullptr) return;
+    if (device->native != nullptr && surface != device->native) {
+        // SDL made the surface anew (the window changed size): this frame is lost.
+        if (drawableDirectly(surface, device->backBuffer)) {
+            lendSurface(device, surface);
+        } else {
+            keepOwnWords(device, nullptr);
+        }
+    }
+    if (device->native == nullptr && device->backBuffer.words != nullptr) copyInto(surface, device->backBuffer);
     SDL_UpdateWindowSurface(native);
 }
 
-static void closeDevice(VideoDevice*) {}
+static void closeDevice(VideoDevice* device)
+{
+    if (device->native != nullptr) SDL_SetWindowData(nativeOf(device->window), "Device", nullptr);
+}
 
 static bool openInput() { return startVideo(); }
 

@@ -41,11 +41,14 @@ bool vidCreateDevice(VideoSystem* system, Window* window, const DeviceParameters
         delete made;
         return false;
     }
-    std::size_t words = static_cast<std::size_t>(made->backBuffer.pitch / 4) * static_cast<std::size_t>(height);
-    made->backBuffer.words = new (std::nothrow) std::uint32_t[words]();
     if (made->backBuffer.words == nullptr) {
-        vidReleaseDevice(made);
-        return false;
+        std::size_t words = static_cast<std::size_t>(made->backBuffer.pitch / 4) * static_cast<std::size_t>(height);
+        made->backBuffer.words = new (std::nothrow) std::uint32_t[words]();
+        made->ownsWords = true;
+        if (made->backBuffer.words == nullptr) {
+            vidReleaseDevice(made);
+            return false;
+        }
     }
     *device = made;
     return true;
@@ -55,7 +58,7 @@ void vidReleaseDevice(VideoDevice* device)
 {
     if (device == nullptr) return;
     backend().closeDevice(device);
-    delete[] device->backBuffer.words;
+    if (device->ownsWords) delete[] device->backBuffer.words;
     delete device;
 }
 
