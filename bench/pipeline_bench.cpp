@@ -68,12 +68,7 @@ static void runPipeline(benchmark::State& state, Mesh& mesh)
         mesh.reset();
         spin.buildRotation(0, 0, 5);
         mesh.transform(spin, TransformMode::localOnly);
-        mesh.modelToWorld(WorldMode::localToTransformed);
-        camera.buildCameraMatrix(CameraRotationOrder::ZXY);
-        mesh.removeBackFaces(camera.position);
-        camera.worldToCamera(mesh);
-        camera.cameraToPerspective(mesh);
-        camera.perspectiveToScreen(mesh);
+        placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
         list.reset();
         mesh.insertIntoRenderList(list);
         benchmark::DoNotOptimize(list.polygons.data());

@@ -146,12 +146,7 @@ static std::vector<RenderList> demoFrames()
     for (RenderList& list : frames) {
         mesh.reset();
         mesh.transform(spin, TransformMode::localOnly);
-        mesh.modelToWorld(WorldMode::localToTransformed);
-        camera.buildCameraMatrix(CameraRotationOrder::ZXY);
-        mesh.removeBackFaces(camera.position);
-        camera.worldToCamera(mesh);
-        camera.cameraToPerspective(mesh);
-        camera.perspectiveToScreen(mesh);
+        placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
         mesh.insertIntoRenderList(list);
     }
     return frames;

@@ -28,3 +28,13 @@ void Camera::perspectiveToScreen(Mesh& mesh) const
         vertex.y = halfHeight - halfHeight * vertex.y;
     }
 }
+
+void placeAndProject(Mesh& mesh, Camera& camera, std::uint32_t order)
+{
+    mesh.modelToWorld(WorldMode::localToTransformed);
+    camera.buildCameraMatrix(order);
+    mesh.removeBackFaces(camera.position);
+    camera.worldToCamera(mesh);
+    camera.cameraToPerspective(mesh);
+    camera.perspectiveToScreen(mesh);
+}

@@ -9,6 +9,7 @@
 #include "math/point4.h"
 #include "pipeline/polygon.h"
 
+class Camera;
 class RenderList;
 
 // Modes of Mesh::transform; any other value makes the call do nothing.
@@ -61,3 +62,9 @@ public:
     // Appends one self-contained record per polygon to the list and adds to its count.
     void insertIntoRenderList(RenderList& renderList) const;
 };
+
+// The passes of a frame after the model's own turn: places the mesh in the world, builds the
+// camera matrix in the given rotation order, marks the back faces and carries the vertices to
+// screen coordinates (modelToWorld, buildCameraMatrix, removeBackFaces, worldToCamera,
+// cameraToPerspective, perspectiveToScreen, in that order).
+void placeAndProject(Mesh& mesh, Camera& camera, std::uint32_t order);

@@ -55,12 +55,7 @@ void DemoScene::frame()
     nextRandom();
     spin.buildRotation(0, 0, 5);
     mesh.transform(spin, TransformMode::localOnly);
-    mesh.modelToWorld(WorldMode::localToTransformed);
-    camera.buildCameraMatrix(CameraRotationOrder::ZXY);
-    mesh.removeBackFaces(camera.position);
-    camera.worldToCamera(mesh);
-    camera.cameraToPerspective(mesh);
-    camera.perspectiveToScreen(mesh);
+    placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
 
     rasterizer.minClipY = 0;
     rasterizer.minClipX = 0;

@@ -53,12 +53,7 @@ static void runFrame(Mesh& mesh, Camera& camera, RenderList& list)
     mesh.reset();
     spin.buildRotation(0, 0, 5);
     mesh.transform(spin, TransformMode::localOnly);
-    mesh.modelToWorld(WorldMode::localToTransformed);
-    camera.buildCameraMatrix(CameraRotationOrder::ZXY);
-    mesh.removeBackFaces(camera.position);
-    camera.worldToCamera(mesh);
-    camera.cameraToPerspective(mesh);
-    camera.perspectiveToScreen(mesh);
+    placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
     list.reset();
     mesh.insertIntoRenderList(list);
 }
