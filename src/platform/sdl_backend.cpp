@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/backend.h"
+#include "platform/x11_errors.h"
 
 // Statics without destructors, as everywhere in the platform layer.
 static Window* mainWindow = nullptr;  // the window that a quit request closes
@@ -57,6 +58,7 @@ static void stopVideo()
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+
 // SDL falls back to drivers without a screen, whose windows never get the focus: those are
 // no display for us (the headless backend is the way to run without one).
 static bool startVideo()
@@ -69,6 +71,8 @@ static bool startVideo()
     // Present through the window surface in shared memory, not through software OpenGL: it is
     // an order of magnitude faster and must be set before the first window is made.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before SDL's own X11 handler, which hands back to this one when the video stops.
+    installX11ErrorFilter();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reportSdlError("SDL video");
         return false;
