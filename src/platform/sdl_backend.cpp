@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/x11_errors.h"
+#include "platform/x11_present.h"
 
 // Statics without destructors, as everywhere in the platform layer.
 static Window* mainWindow = nullptr;  // the window that a quit request closes
@@ -15,32 +16,18 @@ static std::int32_t wheelSteps = 0;
 
 static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
 
-// Whether the window's own surface can be the back buffer: 32-bit words in our layout.
-static bool drawableDirectly(const SDL_Surface* surface, const BackBuffer& buffer)
-{
-    Uint32 format = surface->format->format;
-    return (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(surface) &&
-           surface->w == buffer.width && surface->h == buffer.height && surface->pitch % 4 == 0;
-}
-
-// Draws into the window's surface from now on: presenting then only shows it.
-static void lendSurface(VideoDevice* device, SDL_Surface* surface)
-{
-    device->backBuffer.words = static_cast<std::uint32_t*>(surface->pixels);
-    device->backBuffer.pitch = surface->pitch;
-    device->native = surface;
-}
-
-// Gives the device words of its own, holding what the window's surface shows, before the
-// surface goes away.
-static void keepOwnWords(VideoDevice* device, const SDL_Surface* surface)
+// Gives the device words of its own, holding the picture it was drawing, before the
+// presenter and the window go.
+static void keepOwnWords(VideoDevice* device)
 {
     BackBuffer& buffer = device->backBuffer;
     std::size_t words = static_cast<std::size_t>(buffer.pitch / 4) * static_cast<std::size_t>(buffer.height);
-    buffer.words = new (std::nothrow) std::uint32_t[words]();
-    if (buffer.words != nullptr && surface != nullptr) std::memcpy(buffer.words, surface->pixels, words * 4);
-    device->ownsWords = true;
+    auto* own = new (std::nothrow) std::uint32_t[words]();
+    if (own != nullptr && buffer.words != nullptr) std::memcpy(own, buffer.words, words * 4);
+    x11ClosePresenter(static_cast<X11Presenter*>(device->native));
     device->native = nullptr;
+    buffer.words = own;
+    device->ownsWords = true;
 }
 
 static void reportSdlError(const char* what)
@@ -112,7 +99,7 @@ static void closeWindow(Window* window)
 {
     if (mainWindow == window) mainWindow = nullptr;
     auto* device = static_cast<VideoDevice*>(SDL_GetWindowData(nativeOf(window), "Device"));
-    if (device != nullptr && device->native != nullptr) keepOwnWords(device, static_cast<SDL_Surface*>(device->native));
+    if (device != nullptr && device->native != nullptr) keepOwnWords(device);
     SDL_DestroyWindow(nativeOf(window));
     window->native = nullptr;
     stopVideo();
@@ -260,7 +247,15 @@ static bool pollEvent(Message* message)
 
 static void waitEvent() { SDL_WaitEvent(nullptr); }
 
-static void repaint(Window* window) { SDL_UpdateWindowSurface(nativeOf(window)); }
+static void repaint(Window* window)
+{
+    auto* device = static_cast<VideoDevice*>(SDL_GetWindowData(nativeOf(window), "Device"));
+    if (device != nullptr && device->native != nullptr) {
+        x11RepaintImage(static_cast<X11Presenter*>(device->native));
+    } else {
+        SDL_UpdateWindowSurface(nativeOf(window));
+    }
+}
 
 static bool errorBox(const char* caption, const char* text)
 {
@@ -282,19 +277,22 @@ static bool openVideo() { return startVideo(); }
 
 static void closeVideo() { stopVideo(); }
 
+// On X11 the device draws into shared-memory images that the server copies while the next
+// frame is drawn; elsewhere it keeps words of its own and copies them into the window's surface.
 static bool openDevice(VideoDevice* device)
 {
     SDL_Window* native = nativeOf(device->window);
-    SDL_Surface* surface = SDL_GetWindowSurface(native);
-    if (surface == nullptr) {
-        reportSdlError("SDL window surface");
-        return false;
-    }
-    if (drawableDirectly(surface, device->backBuffer)) {
-        lendSurface(device, surface);
+    BackBuffer& buffer = device->backBuffer;
+    X11Presenter* presenter = x11OpenPresenter(native, buffer.width, buffer.height);
+    if (presenter != nullptr) {
+        device->native = presenter;
+        buffer.words = x11DrawingImage(presenter, &buffer.pitch);
         SDL_SetWindowData(native, "Device", device);
+        return true;
     }
-    return true;
+    if (SDL_GetWindowSurface(native) != nullptr) return true;
+    reportSdlError("SDL window surface");
+    return false;
 }
 
 // Copies a back buffer of the device's own into the window's surface.
@@ -317,27 +315,30 @@ static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-// Shows the back buffer: the window's surface itself, or a copy of the device's own words.
+// Shows the back buffer: through the presenter, which hands out the other image to draw into
+// next, or as a copy in the window's surface.
 static void present(VideoDevice* device)
 {
+    if (device->native != nullptr) {
+        auto* presenter = static_cast<X11Presenter*>(device->native);
+        x11PresentImage(presenter);
+        device->backBuffer.words = x11DrawingImage(presenter, &device->backBuffer.pitch);
+        return;
+    }
     SDL_Window* native = nativeOf(device->window);
     SDL_Surface* surface = SDL_GetWindowSurface(native);
-    if (surface == nullptr) return;
-    if (device->native != nullptr && surface != device->native) {
-        // SDL made the surface anew (the window changed size): this frame is lost.
-        if (drawableDirectly(surface, device->backBuffer)) {
-            lendSurface(device, surface);
-        } else {
-            keepOwnWords(device, nullptr);
-        }
-    }
-    if (device->native == nullptr && device->backBuffer.words != nullptr) copyInto(surface, device->backBuffer);
+    if (surface == nullptr || device->backBuffer.words == nullptr) return;
+    copyInto(surface, device->backBuffer);
     SDL_UpdateWindowSurface(native);
 }
 
 static void closeDevice(VideoDevice* device)
 {
-    if (device->native != nullptr) SDL_SetWindowData(nativeOf(device->window), "Device", nullptr);
+    if (device->native == nullptr) return;
+    x11ClosePresenter(static_cast<X11Presenter*>(device->native));
+    device->native = nullptr;
+    device->backBuffer.words = nullptr;
+    if (sysWindowExists(device->window)) SDL_SetWindowData(nativeOf(device->window), "Device", nullptr);
 }
 
 static bool openInput() { return startVideo(); }
