@@ -6,7 +6,9 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libsdl2-ttf-dev libx11-dev libxext-dev libfontconfig-dev fontconfig fonts-liberation libpng-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils python3 python3-xlib imagemagick
+  xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
+  libstb-dev clang libclang-rt-14-dev ffmpeg
+  emscripten nodejs chromium
 )
 
 missing=()
