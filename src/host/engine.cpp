@@ -113,7 +113,7 @@ bool Engine::runPass(FrameCallback frameCallback)
 }
 
 // Writes the frame about to be presented where the command line asked for it.
-static void saveFrames(Engine* engine, int frame)
+static void saveFrames(Engine* engine, std::int64_t frame)
 {
     for (SavedFrame& saved : engine->savedFrames) {
         if (saved.frame != frame || engine->graphics.backBuffer == nullptr) continue;

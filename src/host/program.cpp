@@ -2,6 +2,7 @@
 #include "host/program.h"
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -40,11 +41,12 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
     return !failure;
 }
 
-static void printBenchReport(int frames, double seconds)
+static void printBenchReport(std::int64_t frames, double seconds)
 {
-    std::printf("frames %d seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
+    double count = static_cast<double>(frames);
+    std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
-        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / frames : 0.0;
+        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
     std::fflush(stdout);
@@ -56,7 +58,7 @@ static bool allFramesSaved()
     bool all = true;
     for (const SavedFrame& saved : theEngine.savedFrames) {
         if (saved.written) continue;
-        std::fprintf(stderr, "vortan: frame %d was not saved to %s\n", saved.frame, saved.path.c_str());
+        std::fprintf(stderr, "vortan: frame %" PRId64 " was not saved to %s\n", saved.frame, saved.path.c_str());
         all = false;
     }
     return all;

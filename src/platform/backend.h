@@ -33,7 +33,7 @@ struct VideoDevice {
     Window* window = nullptr;
     BackBuffer backBuffer;     // words owned by the device, or lent by the backend's window
     bool ownsWords = false;    // the words were allocated here and are freed with the device
-    int presentCount = 0;
+    std::int64_t presentCount = 0;
     void* native = nullptr;    // the backend's per-device data
 };
 
