@@ -10,6 +10,7 @@
 #include "host/command_line.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/saved_frame_files.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -91,7 +92,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
