@@ -1,9 +1,11 @@
 // The program entry's work: options, start-up in a guarded block, the loop and its report.
 #include "host/program.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -50,7 +52,16 @@ static void printBenchReport(std::int64_t frames, double seconds)
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
-    std::fflush(stdout);
+}
+
+// The status, or 1 when standard output did not take all that was written to it (a full disk).
+static int checkedOutput(int status)
+{
+    int failure = std::fflush(stdout) != 0 ? errno : 0;
+    if (failure == 0 && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "vortan: cannot write to standard output: %s\n",
+                 failure != 0 ? std::strerror(failure) : "write error");
+    return 1;
 }
 
 // Frames that were asked for but never presented or never written.
@@ -82,6 +93,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     if (commandLine.help || commandLine.version) {
         if (commandLine.help) std::fputs(usageText, stdout);
         if (!commandLine.help) std::printf("vortan %s\n", VORTAN_VERSION);
+        *status = checkedOutput(0);
         return false;
     }
     if (commandLine.freeze > 0 && commandLine.headless) {
@@ -97,6 +109,8 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         return false;
     }
 
+    sysCatchInterrupts();
+    sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
@@ -133,7 +147,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
-    return status;
+    return checkedOutput(status);
 }
 
 int programMain(int argc, char** argv, const ProgramParts& parts)

@@ -86,3 +86,12 @@ const PlatformBackend& backend();
 
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();
+
+// True once for each SIGINT or SIGTERM caught (sysCatchInterrupts): sysPeekMessage takes it as
+// a close request. interruptPending only looks, for a backend's wait, which must then return.
+bool takeInterrupt();
+bool interruptPending();
+// Around an error box: a signal while it is open writes the line to standard error, ends the
+// box and the process with status 1.
+void boxOpening(const char* line);
+void boxClosed();

@@ -245,7 +245,12 @@ static bool pollEvent(Message* message)
     return true;
 }
 
-static void waitEvent() { SDL_WaitEvent(nullptr); }
+// In short steps: a signal queues no event, and must still end the wait.
+static void waitEvent()
+{
+    while (!interruptPending() && SDL_WaitEventTimeout(nullptr, 100) == 0) {
+    }
+}
 
 static void repaint(Window* window)
 {

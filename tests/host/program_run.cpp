@@ -106,6 +106,8 @@ pid_t ProgramTest::start(std::vector<std::string> arguments, const RunSettings& 
     envp.push_back(nullptr);
     std::string output = settings.output.empty() ? (scratch / "stdout.txt").string() : settings.output;
     std::string errors = (scratch / "stderr.txt").string();
+    fs::remove(scratch / "stdout.txt");  // nothing of an earlier run may be taken for this one's
+    fs::remove(errors);
     pid_t child = fork();
     if (child == 0) becomeProbe(argv.data(), envp.data(), scratch.c_str(), output.c_str(), errors.c_str(), settings);
     return child;
