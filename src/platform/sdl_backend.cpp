@@ -58,6 +58,9 @@ static bool startVideo()
     // Present through the window surface in shared memory, not through software OpenGL: it is
     // an order of magnitude faster and must be set before the first window is made.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's X11 class: SDL reads it from the environment as the video starts, and a
+    // class the user set there stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "vortan", 0);
     // Before SDL's own X11 handler, which hands back to this one when the video stops.
     installX11ErrorFilter();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -76,7 +79,6 @@ static bool startVideo()
 static bool openWindow(Window* window, const char* title)
 {
     if (!startVideo()) return false;
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);
     Uint32 flags = SDL_WINDOW_HIDDEN | (window->fullScreen ? SDL_WINDOW_BORDERLESS : 0);
     SDL_Window* native = SDL_CreateWindow(title, window->x, window->y, window->width, window->height, flags);
     if (native == nullptr) {
@@ -85,6 +87,7 @@ static bool openWindow(Window* window, const char* title)
         return false;
     }
     SDL_SetWindowData(native, "Window", window);
+    x11WatchWindow(native);
     SDL_StopTextInput();  // key presses arrive as keys only, with no text events
     window->native = native;
     mainWindow = window;
@@ -239,16 +242,20 @@ static void translate(const SDL_Event& event, Message* message)
 
 static bool pollEvent(Message* message)
 {
+    if (x11TakeWindowLoss()) {  // destroyed by another client: closed, as by its user
+        *message = Message{mainWindow, messageClose, 0, 0};
+        return true;
+    }
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) return false;
     translate(event, message);
     return true;
 }
 
-// In short steps: a signal queues no event, and must still end the wait.
+// In short steps: a signal or the window's loss queues no event, and must still end the wait.
 static void waitEvent()
 {
-    while (!interruptPending() && SDL_WaitEventTimeout(nullptr, 100) == 0) {
+    while (!interruptPending() && !x11WindowLost() && SDL_WaitEventTimeout(nullptr, 100) == 0) {
     }
 }
 

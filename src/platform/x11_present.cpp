@@ -6,10 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <new>
+
+#include "platform/x11_errors.h"
 
 struct X11Presenter {
     Display* display = nullptr;
@@ -25,10 +28,21 @@ struct X11Presenter {
     int drawing = 0;    // the image the program draws into
 };
 
-// Takes completion events until the server has finished with the given image.
+// Takes completion events until the server has finished with the given image. An image sent
+// to a window that another client destroyed gets an error instead, which the filter takes as
+// the window's loss (x11_errors.h): then no image is read any more.
 static void waitForImage(X11Presenter* presenter, int image)
 {
     while (presenter->sent[image]) {
+        if (x11WindowLost()) {
+            presenter->sent[0] = presenter->sent[1] = false;
+            return;
+        }
+        if (XPending(presenter->display) == 0) {  // reads what came, errors included
+            pollfd ready = {ConnectionNumber(presenter->display), POLLIN, 0};
+            poll(&ready, 1, 100);
+            continue;
+        }
         XEvent event;
         XNextEvent(presenter->display, &event);
         if (event.type != presenter->completionEvent) continue;
