@@ -16,7 +16,7 @@ static std::atomic<int> boxOwner{0};  // the process showing an error box; 0 whi
 static_assert(std::atomic<int>::is_always_lock_free);
 static char boxLine[5200];            // the box's "caption: text" line, for standard error
 static std::size_t boxLineLength = 0;
-static char childrenPath[64];         // the children of the thread showing the box, in /proc
+static char childrenPath[64];         // the children of the main thread, which shows boxes, in /proc
 
 // SDL draws an error box in a child process of its own, which must not outlive us.
 static void endBoxProcesses()
@@ -73,9 +73,9 @@ void boxOpening(const char* line)
 {
     boxLineLength = std::strlen(line) < sizeof boxLine ? std::strlen(line) : sizeof boxLine;
     std::memcpy(boxLine, line, boxLineLength);
-    std::snprintf(childrenPath, sizeof childrenPath, "/proc/%d/task/%d/children", static_cast<int>(getpid()),
-                  static_cast<int>(gettid()));
-    boxOwner.store(getpid());
+    int process = static_cast<int>(getpid());
+    std::snprintf(childrenPath, sizeof childrenPath, "/proc/%d/task/%d/children", process, process);
+    boxOwner.store(process);
 }
 
 void boxClosed() { boxOwner.store(0); }

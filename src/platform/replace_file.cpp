@@ -74,36 +74,43 @@ static mode_t newFileMode(bool exists, const struct stat& found)
     return 0666 & ~mask;
 }
 
+// Opens a new file of our own beside the target, under a hidden name that no other program
+// uses (mkostemp opens it with O_EXCL); its name goes to temporary. -1 with the reason on failure.
+static int makeTemporary(const std::string& target, std::string* temporary, std::string* error)
+{
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = (folder == "/" ? "" : folder) + "/." + name.substr(0, 200) + ".vortan-XXXXXX";
+    int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0) *error = "cannot make a new file in " + folder + ": " + reasonOf(errno);
+    if (descriptor >= 0) *temporary = pattern;
+    return descriptor;
+}
+
+// Keeps the old file's owner and group where we may (as root, or when they are ours already);
+// elsewhere the new file is simply ours.
+static void keepOwner(int descriptor, const struct stat& found)
+{
+    if (fchown(descriptor, found.st_uid, found.st_gid) != 0) return;
+}
+
 bool beginReplacing(const char* path, FileReplacement* replacement, std::string* error)
 {
     *replacement = FileReplacement{};
     bool exists = false;
     struct stat found;
     if (!resolveTarget(path, &replacement->target, &exists, &found, error)) return false;
-    const std::string& target = replacement->target;
-    std::size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    // A hidden name of our own that no other program uses; mkostemp opens it with O_EXCL.
-    std::string pattern = (folder == "/" ? "" : folder) + "/." + name.substr(0, 200) + ".vortan-XXXXXX";
-    int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        *error = "cannot make a new file in " + folder + ": " + reasonOf(errno);
-        return false;
-    }
-    replacement->temporary = pattern;
-    // The owner stays where we may keep it (as root, or our own file); a failure only means the
-    // file becomes ours.
-    if (exists && fchown(descriptor, found.st_uid, found.st_gid) != 0) errno = 0;
-    replacement->file = fchmod(descriptor, newFileMode(exists, found)) == 0 ? fdopen(descriptor, "wb") : nullptr;
-    if (replacement->file == nullptr) {
-        *error = "cannot write " + pattern + ": " + reasonOf(errno);
-        close(descriptor);
-        unlink(pattern.c_str());
-        replacement->temporary.clear();
-        return false;
-    }
-    return true;
+    int descriptor = makeTemporary(replacement->target, &replacement->temporary, error);
+    if (descriptor < 0) return false;
+    if (exists) keepOwner(descriptor, found);
+    if (fchmod(descriptor, newFileMode(exists, found)) == 0) replacement->file = fdopen(descriptor, "wb");
+    if (replacement->file != nullptr) return true;
+    *error = "cannot write " + replacement->temporary + ": " + reasonOf(errno);
+    close(descriptor);
+    unlink(replacement->temporary.c_str());
+    replacement->temporary.clear();
+    return false;
 }
 
 // Flushes the stream and the disk's cache, then closes: false with the reason on any failure.
