@@ -5,6 +5,7 @@
 #include <string>
 
 struct Engine;
+struct FrameSurface;
 
 // One picture element: red, green and blue bytes, in that order, with no padding.
 struct RgbPixel {
@@ -47,4 +48,6 @@ struct Bitmap {
     // integer, so negative values wrap. The area is clipped to both pictures and to the
     // writable area of the surface.
     void drawCrossFade(int x, int y, int columns, int rows, Engine* engine, Bitmap* other, float alpha);
+    // The same on any locked frame surface (the engine's form draws on the engine's one).
+    void drawCrossFade(int x, int y, int columns, int rows, FrameSurface* surface, Bitmap* other, float alpha);
 };

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(Melt, CaptureRunsColumnByColumn)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     struct Expected {
         int index, x, y;
     };
@@ -42,7 +42,7 @@ TEST_F(Melt, CaptureOfASmallerSurfaceReadsZeroBeyondIt)
     MemorySurface small(100, 50);
     small.fill(0xFFABCDEFu);
     small.lock();
-    captureScreen(records.get(), &small.engine);
+    captureScreen(records.get(), &small.frame);
     EXPECT_EQ(records[99 * 480 + 49].colour, 0xFFABCDEFu);
     EXPECT_EQ(records[99 * 480 + 50].colour, 0u);
     EXPECT_EQ(records[100 * 480].colour, 0u);
@@ -51,7 +51,7 @@ TEST_F(Melt, CaptureOfASmallerSurfaceReadsZeroBeyondIt)
 
 TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     MemorySurface literal(640, 480, 650);
     literal.words = surface.words;
     literal.lock();
@@ -59,8 +59,8 @@ TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
     std::copy(records.get(), records.get() + meltPixelCount, literalRecords.get());
     RandomSequence random = randomSequence;
     for (int step = 0; step < 4; ++step) {
-        meltScreen(records.get(), &surface.engine);
-        literalMelt(literalRecords.get(), &literal.engine, random);
+        meltScreen(records.get(), &surface.frame);
+        literalMelt(literalRecords.get(), &literal.frame, random);
         ASSERT_TRUE(surface.words == literal.words) << "step " << step;
         for (int i = 0; i < meltPixelCount; ++i) {
             ASSERT_EQ(records[i].x, literalRecords[i].x) << i;
@@ -80,7 +80,7 @@ TEST_F(Melt, RecordsDriftRightAndUpAndVanishPastTheEdges)
                                 {300, 479, 0xFF0000DDu}, {INT32_MAX - 1, INT32_MIN + 1, 0xFF0000EEu}};
     for (int k = 0; k < 5; ++k) records[k] = placed[k];
     RandomSequence random = randomSequence;
-    meltScreen(records.get(), &surface.engine);
+    meltScreen(records.get(), &surface.frame);
     for (int k = 0; k < 5; ++k) {
         int right = random.next() % 3, up = random.next() % 3;
         const MeltPixel& moved = records[k];
@@ -108,7 +108,7 @@ TEST_F(Melt, RecordsThatLeftNeverComeBackButStillTakeRandomValues)
     for (int i = 0; i < meltPixelCount; ++i) records[i] = MeltPixel{639, -1, 0xFFFFFFFFu};
     surface.fill(untouched);
     RandomSequence random = randomSequence;
-    for (int step = 0; step < 3; ++step) meltScreen(records.get(), &surface.engine);
+    for (int step = 0; step < 3; ++step) meltScreen(records.get(), &surface.frame);
     EXPECT_EQ(surface.written(), 0);
     for (int i = 0; i < 3 * 2 * meltPixelCount; ++i) random.next();
     EXPECT_EQ(randomSequence.next(), random.next());
@@ -116,9 +116,9 @@ TEST_F(Melt, RecordsThatLeftNeverComeBackButStillTakeRandomValues)
 
 TEST_F(Melt, NothingIsDrawnWithoutALock)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     surface.unlock();
     std::vector<std::uint32_t> before = surface.words;
-    meltScreen(records.get(), &surface.engine);
+    meltScreen(records.get(), &surface.frame);
     EXPECT_TRUE(surface.words == before);
 }
