@@ -81,19 +81,31 @@ class Program:
 
 
 def top_windows(display):
-    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME)."""
+    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME).
+
+    Other clients create and destroy windows while the tree is walked: a window that is gone
+    by the time it is asked for its name or its children is left out, with its subtree."""
+    from Xlib import error
     found = []
     utf8 = display.intern_atom("UTF8_STRING")
     net_name = display.intern_atom("_NET_WM_NAME")
 
+    def name_of(window):
+        prop = window.get_full_property(net_name, utf8)
+        if prop is not None:
+            return prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
+        return window.get_wm_name()
+
     def walk(window):
-        for child in window.query_tree().children:
-            name = None
-            prop = child.get_full_property(net_name, utf8)
-            if prop is not None:
-                name = prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
-            else:
-                name = child.get_wm_name()
+        try:
+            children = window.query_tree().children
+        except error.XError:  # the window went away
+            return
+        for child in children:
+            try:
+                name = name_of(child)
+            except error.XError:  # went away between query_tree and here
+                continue
             if name:
                 found.append((child, name))
             walk(child)
