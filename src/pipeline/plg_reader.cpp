@@ -1,14 +1,19 @@
-// Reading a mesh from a PLG text file: header, vertex and polygon lines, scaled and coloured.
+// Reading a mesh from PLG text, in a file or in memory: header, vertex and polygon lines.
+#include "pipeline/plg_reader.h"
+
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
+#include "pipeline/regular_file.h"
 
 // The longest object name that a header may hold.
 static constexpr std::size_t maxNameLength = 255;
@@ -73,14 +78,105 @@ private:
     }
 };
 
-// Reads the next line whole, any length; a carriage return right before the line feed is
-// dropped. False when the file has no more lines or cannot be read.
-static bool readLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line)) return false;
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
+// Where the text of a model comes from, a piece at a time: a file, or a block of memory.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // The next piece of text, valid until the next call; false at the end or when reading
+    // fails, which failed() then tells.
+    virtual bool next(std::string_view& piece) = 0;
+    virtual bool failed() const = 0;
+};
+
+class MemoryText final : public TextSource {
+public:
+    explicit MemoryText(std::string_view text) : text(text) {}
+    bool next(std::string_view& piece) override
+    {
+        if (taken || text.empty()) return false;
+        taken = true;
+        piece = text;
+        return true;
+    }
+    bool failed() const override { return false; }
+
+private:
+    std::string_view text;
+    bool taken = false;
+};
+
+class FileText final : public TextSource {
+public:
+    explicit FileText(const RegularFile& file) : file(file) {}
+    bool next(std::string_view& piece) override
+    {
+        if (error) return false;
+        if (buffer.empty()) buffer.resize(std::size_t{1} << 16);
+        std::int64_t got = file.readAt(offset, buffer.data(), buffer.size());
+        if (got <= 0) {
+            error = got < 0;
+            return false;
+        }
+        offset += static_cast<std::uint64_t>(got);
+        piece = std::string_view(buffer.data(), static_cast<std::size_t>(got));
+        return true;
+    }
+    bool failed() const override { return error; }
+
+private:
+    const RegularFile& file;
+    std::vector<char> buffer;
+    std::uint64_t offset = 0;
+    bool error = false;
+};
+
+// Splits the text into lines at line feeds. A carriage return right before a line feed is
+// dropped; the last line may lack its line feed (and then keeps a final carriage return).
+// A line over maxPlgLineLength characters, or a source that fails, refuses the text: no
+// more lines are given and refused() tells.
+class LineReader {
+public:
+    explicit LineReader(TextSource& source) : source(source) {}
+
+    // The next line; false at the end of the text or once it has been refused.
+    bool next(std::string& line)
+    {
+        line.clear();
+        if (refusal) return false;
+        while (true) {
+            if (piece.empty() && !source.next(piece)) {
+                refusal = source.failed();
+                break;
+            }
+            std::size_t feed = piece.find('\n');
+            std::size_t length = feed == std::string_view::npos ? piece.size() : feed;
+            // One character more than the limit may be a carriage return to drop.
+            if (length > maxPlgLineLength + 1 - line.size()) return refuse();
+            line.append(piece.data(), length);
+            if (feed != std::string_view::npos) {
+                piece.remove_prefix(feed + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return line.size() <= maxPlgLineLength || refuse();
+            }
+            piece = {};
+        }
+        if (refusal || line.empty()) return false;
+        return line.size() <= maxPlgLineLength || refuse();
+    }
+
+    bool refused() const { return refusal; }
+
+private:
+    TextSource& source;
+    std::string_view piece;
+    bool refusal = false;
+
+    bool refuse()
+    {
+        refusal = true;
+        return false;
+    }
+};
 
 // Comment lines (first character '#') and short lines (under two characters) are skipped
 // wherever they stand and never counted.
@@ -90,9 +186,9 @@ static bool isSkipped(const std::string& line)
 }
 
 // The next line that is neither comment nor short; false at the end of the file.
-static bool readContentLine(std::istream& in, std::string& line)
+static bool readContentLine(LineReader& lines, std::string& line)
 {
-    while (readLine(in, line)) {
+    while (lines.next(line)) {
         if (!isSkipped(line)) return true;
     }
     return false;
@@ -123,11 +219,11 @@ static bool parseHeader(const std::string& line, Mesh& mesh)
 
 // Takes the section's vertex lines, each scaled; missing coordinates stay 0. False when the
 // file ends first.
-static bool readVertices(std::istream& in, Mesh& mesh, const Point4& scale)
+static bool readVertices(LineReader& lines, Mesh& mesh, const Point4& scale)
 {
     std::string line;
     for (std::int32_t taken = 0; taken < mesh.vertexCount; ++taken) {
-        if (!readContentLine(in, line)) return false;
+        if (!readContentLine(lines, line)) return false;
         Point4 vertex;
         FieldScanner scanner(line);
         scanner.readFloat(vertex.x);
@@ -147,11 +243,11 @@ static bool readVertices(std::istream& in, Mesh& mesh, const Point4& scale)
 // vertex number ignored; missing fields stay 0. Each polygon's colour is drawn from the
 // random sequence before its line is parsed. False when the file ends first or an index
 // does not fit a 32-bit integer.
-static bool readPolygons(std::istream& in, Mesh& mesh)
+static bool readPolygons(LineReader& lines, Mesh& mesh)
 {
     std::string line;
     for (std::int32_t taken = 0; taken < mesh.polygonCount; ++taken) {
-        if (!readContentLine(in, line)) return false;
+        if (!readContentLine(lines, line)) return false;
         Polygon polygon;
         std::uint32_t red = static_cast<std::uint32_t>(nextRandom() % 255);
         std::uint32_t green = static_cast<std::uint32_t>(nextRandom() % 255);
@@ -174,18 +270,18 @@ static bool readPolygons(std::istream& in, Mesh& mesh)
     return true;
 }
 
-// Reads object after object to the end of the file; false when the file cannot be read or
-// does not form whole objects.
-static bool readObjects(std::istream& in, Mesh& mesh, const Point4& scale)
+// Reads object after object to the end of the text; false when the text cannot be read, has
+// a line that is too long, or does not form whole objects.
+static bool readObjects(LineReader& lines, Mesh& mesh, const Point4& scale)
 {
     std::string line;
-    while (readContentLine(in, line)) {
+    while (readContentLine(lines, line)) {
         if (!parseHeader(line, mesh)) return false;
-        if (!readVertices(in, mesh, scale)) return false;
+        if (!readVertices(lines, mesh, scale)) return false;
         mesh.computeRadii();
-        if (!readPolygons(in, mesh)) return false;
+        if (!readPolygons(lines, mesh)) return false;
     }
-    return !in.bad();
+    return !lines.refused();
 }
 
 // Every index of every polygon lies inside the vertex arrays.
@@ -214,7 +310,8 @@ public:
     {
     }
 
-    void restore(Mesh& mesh) const
+    // Allocates nothing, so that it can follow a failed allocation.
+    void restore(Mesh& mesh)
     {
         mesh.averageRadius = averageRadius;
         mesh.maxRadius = maxRadius;
@@ -229,7 +326,7 @@ public:
         truncate(mesh.localVertices, vertices);
         truncate(mesh.transformedVertices, vertices);
         truncate(mesh.polygons, polygons);
-        mesh.name = name;
+        mesh.name.swap(name);
     }
 
 private:
@@ -249,17 +346,38 @@ private:
     std::string name;
 };
 
+// Appends the objects that the source holds; false, with the mesh as it was, when they are
+// refused or their arrays cannot be allocated.
+static bool loadObjects(Mesh& mesh, TextSource& source, const Point4& scale, const Point4& position)
+{
+    try {
+        MeshSnapshot before(mesh);
+        try {
+            mesh.position = Point4(position.x, position.y, position.z, 1.0f);
+            LineReader lines(source);
+            // Refused: a file that ends inside a section, a header whose name or counts do
+            // not convert, a name over 255 characters, an index outside the vertex arrays as
+            // read, a line over maxPlgLineLength characters.
+            if (readObjects(lines, mesh, scale) && indicesInRange(mesh)) return true;
+        } catch (const std::bad_alloc&) {
+        }
+        before.restore(mesh);
+    } catch (const std::bad_alloc&) {
+        // Not even the snapshot could be taken: nothing was changed.
+    }
+    return false;
+}
+
 bool Mesh::loadPlg(const std::string& fileName, const Point4& scale, const Point4& position)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file.is_open()) return false;
-    MeshSnapshot before(*this);
-    this->position = Point4(position.x, position.y, position.z, 1.0f);
-    // Refused: a file that ends inside a section, a header whose name or counts do not
-    // convert, a name over 255 characters, an index outside the vertex arrays as read.
-    if (!readObjects(file, *this, scale) || !indicesInRange(*this)) {
-        before.restore(*this);
-        return false;
-    }
-    return true;
+    RegularFile file(fileName);
+    if (!file.isOpen()) return false;
+    FileText text(file);
+    return loadObjects(*this, text, scale, position);
+}
+
+bool loadPlgText(Mesh& mesh, std::string_view text, const Point4& scale, const Point4& position)
+{
+    MemoryText source(text);
+    return loadObjects(mesh, source, scale, position);
 }

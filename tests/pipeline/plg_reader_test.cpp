@@ -1,15 +1,56 @@
-// Reading PLG model files: line kinds, sections, several objects, colours and refusals.
+// Reading PLG models, from files and from memory: line kinds, sections, objects, colours, refusals.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
+#include "pipeline/plg_reader.h"
 
-// Writes each test's file into the test temporary folder and removes it afterwards.
+// Both meshes hold the same values, bit for bit.
+static void expectSameMesh(const Mesh& a, const Mesh& b)
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto samePoint = [&](const Point4& p, const Point4& q) {
+        return same(p.x, q.x) && same(p.y, q.y) && same(p.z, q.z) && same(p.w, q.w);
+    };
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.vertexCount, b.vertexCount);
+    EXPECT_EQ(a.polygonCount, b.polygonCount);
+    EXPECT_TRUE(same(a.averageRadius, b.averageRadius) && same(a.maxRadius, b.maxRadius));
+    EXPECT_TRUE(samePoint(a.position, b.position));
+    ASSERT_EQ(a.localVertices.size(), b.localVertices.size());
+    ASSERT_EQ(a.transformedVertices.size(), b.transformedVertices.size());
+    for (std::size_t i = 0; i < a.localVertices.size(); ++i) {
+        EXPECT_TRUE(samePoint(a.localVertices[i], b.localVertices[i])) << "vertex " << i;
+        EXPECT_TRUE(samePoint(a.transformedVertices[i], b.transformedVertices[i])) << "vertex " << i;
+    }
+    ASSERT_EQ(a.polygons.size(), b.polygons.size());
+    for (std::size_t i = 0; i < a.polygons.size(); ++i) {
+        const Polygon& p = a.polygons[i];
+        const Polygon& q = b.polygons[i];
+        EXPECT_TRUE(p.state == q.state && p.colour == q.colour && p.vertexIndices[0] == q.vertexIndices[0] &&
+                    p.vertexIndices[1] == q.vertexIndices[1] && p.vertexIndices[2] == q.vertexIndices[2])
+            << "polygon " << i;
+    }
+}
+
+// Writes each test's file into the test temporary folder and removes it afterwards. Every
+// load also reads the same text from memory into a copy of the mesh, from the same point of
+// the random sequence, and checks that both ways give the same answer and the same mesh.
 class PlgFile : public ::testing::Test {
 protected:
     std::string path = ::testing::TempDir() + "vortan_plg_" +
@@ -23,8 +64,18 @@ protected:
     bool load(Mesh& mesh, const std::string& text, Point4 scale = Point4(2, 2, 2, 1),
               Point4 position = Point4(0, 0, 400, 0))
     {
+        Mesh fromMemory = mesh;
+        RandomSequence before = randomSequence;
+        bool readFromMemory = loadPlgText(fromMemory, text, scale, position);
+        RandomSequence afterMemory = randomSequence;
+        randomSequence = before;
+
         write(text);
-        return mesh.loadPlg(path, scale, position);
+        bool loaded = mesh.loadPlg(path, scale, position);
+        EXPECT_EQ(readFromMemory, loaded) << "from memory and from the file";
+        expectSameMesh(fromMemory, mesh);
+        EXPECT_EQ(std::memcmp(&afterMemory, &randomSequence, sizeof afterMemory), 0) << "random values drawn";
+        return loaded;
     }
     void TearDown() override { std::remove(path.c_str()); }
 };
@@ -219,3 +270,105 @@ TEST_F(PlgFile, UnreadableFilesAreRefusedWithoutChange)
     expectPoint(mesh.position, 1, 2, 3, 1);
     EXPECT_TRUE(mesh.localVertices.empty());
 }
+
+TEST_F(PlgFile, LinesUpToAMegabyteAreReadAndALongerLineRefusesTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::size_t limit = maxPlgLineLength;
+    const std::string comment = "#" + std::string(limit - 1, 'c');  // exactly at the limit
+    const std::string vertex = "0 1 0" + std::string(limit - 5, ' ');
+    const std::string head = "tri 3 1\n0 0 0\n1 0 0\n";
+    const std::string tail = "1f 3 0 1 2\n";
+    const Case cases[] = {
+        {"comment at the limit", comment + "\n" + triFile, true},
+        {"comment at the limit before CR LF", comment + "\r\n" + triFile, true},
+        {"vertex line at the limit", head + vertex + "\n" + tail, true},
+        {"last line at the limit without a line feed", std::string(triFile) + comment, true},
+        {"comment one over", comment + "c\n" + triFile, false},
+        {"comment one over before CR LF", comment + "c\r\n" + triFile, false},
+        {"vertex line one over", head + vertex + " \n" + tail, false},
+        {"last line one over without a line feed", std::string(triFile) + comment + "c", false},
+        {"last line of the limit and a carriage return", std::string(triFile) + comment + "\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        ASSERT_EQ(load(mesh, c.text, Point4(1, 1, 1, 1)), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(mesh.polygons.size(), 1u);
+            EXPECT_EQ(mesh.localVertices[2].y, 1.0f);
+        } else {
+            EXPECT_TRUE(mesh.localVertices.empty());
+        }
+    }
+}
+
+TEST(PlgPath, WhatIsNotARegularFileIsRefusedWithoutReading)
+{
+    std::string fifo = ::testing::TempDir() + "vortan_plg_test_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), ::testing::TempDir()}) {
+        SCOPED_TRACE(path);
+        Mesh mesh;
+        auto loaded = std::async(std::launch::async, [&] { return mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4()); });
+        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load is waiting for a writer, or reading without end";
+            // Lets a waiting reader go: a writer that comes and goes leaves it an empty FIFO.
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(loaded.get());
+        EXPECT_TRUE(mesh.localVertices.empty());
+    }
+    std::remove(fifo.c_str());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWas)
+{
+    if (addressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    // Four million vertices need over 200 MB of arrays; the child that reads them has room
+    // for 64 MB more than it uses.
+    const int vertices = 4000000;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "big " << vertices << " 0\n";
+        std::string block;
+        for (int i = 0; i < 1000; ++i) block += "1 2 3\n";
+        for (int i = 0; i < vertices / 1000; ++i) out << block;
+    }
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Mesh mesh;
+        mesh.name = "kept";
+        mesh.localVertices.resize(2);
+        mesh.transformedVertices.resize(2);
+        rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+        bool loaded = mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4());
+        bool kept = mesh.name == "kept" && mesh.localVertices.size() == 2 && mesh.transformedVertices.size() == 2;
+        _exit(loaded ? 1 : kept ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: mesh changed, 3: no limit";
+}
+
