@@ -18,42 +18,117 @@
 // The longest object name that a header may hold.
 static constexpr std::size_t maxNameLength = 255;
 
-// Converts the fields of one line the way sscanf does: white space before a field is
-// skipped, text after the last field is ignored, and once a field fails to convert it and
-// every later field of the line are left as they were.
+// Converts the fields of one line as glibc's sscanf does with the formats "%s %d %d" (a
+// header), "%f %f %f" (a vertex) and "%x %d %d %d %d" (a polygon): white space before a
+// field is skipped, text after the last field is ignored, and once a field fails to convert
+// it and every later field of the line are left as they were. Each numeric field takes the
+// longest run of characters that may begin a number of its kind, as sscanf does, and its
+// value is what strtol, strtoul or strtof make of that run, even when they take only a
+// prefix of it: "1e" is the number 1 and the "e" is gone. Where sscanf is undefined (a
+// %d beyond int, a %s longer than its buffer) the caller is told instead.
 class FieldScanner {
 public:
     explicit FieldScanner(const std::string& line) : cursor(line.c_str()) {}
 
-    // A decimal integer field, read wide so that the caller can tell whether it fits.
+    // A %d field: an optional sign and decimal digits, read wide so that the caller can tell
+    // whether it fits. ("0x12" is the number 0, and the field ends before the x.)
     bool readInteger(long long& value)
     {
-        return convert(value, [](const char* s, char** end) { return std::strtoll(s, end, 10); });
+        if (!startField()) return false;
+        const char* at = cursor;
+        std::string text;
+        if (*at == '+' || *at == '-') text += *at++;
+        while (isDigit(*at)) text += *at++;
+        return finish(at, text, value, [](const char* s, char** end) { return std::strtoll(s, end, 10); });
     }
-    bool readFloat(float& value)
-    {
-        return convert(value, [](const char* s, char** end) { return std::strtof(s, end); });
-    }
-    // A hexadecimal field, "0x" prefix allowed; wider values keep their low 32 bits.
+
+    // A %x field: an optional sign, an optional "0x" or "0X" and hexadecimal digits; the x
+    // is taken even when no digit follows ("0x" is the number 0). Values beyond 32 bits keep
+    // their low 32 bits, as sscanf stores strtoul's result in an unsigned int.
     bool readHex(std::uint32_t& value)
     {
-        unsigned long wide = 0;
-        auto parse = [](const char* s, char** end) { return std::strtoul(s, end, 16); };
-        if (!convert(wide, parse)) return false;
-        value = static_cast<std::uint32_t>(wide);
-        return true;
+        if (!startField()) return false;
+        const char* at = cursor;
+        std::string text;
+        if (*at == '+' || *at == '-') text += *at++;
+        if (*at == '0') {
+            text += *at++;
+            if (lower(*at) == 'x') ++at;
+        }
+        while (std::isxdigit(static_cast<unsigned char>(*at))) text += *at++;
+        return finish(at, text, value, [](const char* s, char** end) {
+            return static_cast<std::uint32_t>(std::strtoul(s, end, 16));
+        });
     }
+
+    // A %f field: an optional sign, then "nan", "inf" or "infinity" in any case (nothing
+    // after "nan", so "nan(1)" is a NaN followed by "(1)"), or a decimal or "0x" hexadecimal
+    // number with at most one point and one exponent, whose exponent letter (e, or p after
+    // 0x) comes after a digit and may be followed by a sign.
+    bool readFloat(float& value)
+    {
+        if (!startField()) return false;
+        const char* at = cursor;
+        std::string text;
+        bool sign = *at == '+' || *at == '-';
+        if (sign) text += *at++;
+        if (lower(*at) == 'n') {
+            if (!takeWord(at, text, "nan")) return fail();
+        } else if (lower(*at) == 'i') {
+            if (!takeWord(at, text, "inf")) return fail();
+            // After "inf", an i must begin "infinity".
+            if (lower(*at) == 'i' && !takeWord(at, text, "inity")) return fail();
+        } else {
+            bool hexadecimal = false;
+            bool digit = false;
+            bool point = false;
+            bool exponent = false;
+            char exponentLetter = 'e';
+            if (*at == '0') {
+                text += *at++;
+                if (lower(*at) == 'x') {
+                    text += *at++;
+                    hexadecimal = true;
+                    exponentLetter = 'p';
+                } else {
+                    digit = true;
+                }
+            }
+            for (;; ++at) {
+                char c = *at;
+                if (isDigit(c) || (hexadecimal && !exponent && std::isxdigit(static_cast<unsigned char>(c)))) {
+                    text += c;
+                    digit = true;
+                } else if (exponent && text.back() == exponentLetter && (c == '+' || c == '-')) {
+                    text += c;
+                } else if (digit && !exponent && lower(c) == exponentLetter) {
+                    text += exponentLetter;
+                    exponent = true;
+                    point = true;
+                } else if (!point && c == '.') {
+                    text += c;
+                    point = true;
+                } else {
+                    break;
+                }
+            }
+            // A sign alone, or "0x" with nothing after it, is no number.
+            std::size_t prefix = (sign ? 1u : 0u) + (hexadecimal ? 2u : 0u);
+            if (text.size() == prefix) return fail();
+        }
+        return finish(at, text, value, [](const char* s, char** end) { return std::strtof(s, end); });
+    }
+
     // A token without white space; a token longer than maxLength fails and is not stored.
     bool readToken(std::string& token, std::size_t maxLength)
     {
-        if (failed) return false;
-        while (isSpace(*cursor)) ++cursor;
+        if (!startField()) return false;
         const char* start = cursor;
         while (*cursor != '\0' && !isSpace(*cursor)) ++cursor;
         std::size_t length = static_cast<std::size_t>(cursor - start);
-        failed = length == 0 || length > maxLength;
-        if (!failed) token.assign(start, length);
-        return !failed;
+        if (length > maxLength) return fail();
+        token.assign(start, length);
+        return true;
     }
 
 private:
@@ -61,19 +136,46 @@ private:
     bool failed = false;
 
     static bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-    template <typename Value, typename Parse>
-    bool convert(Value& value, Parse parse)
+    bool fail()
+    {
+        failed = true;
+        return false;
+    }
+
+    // Skips the white space before a field; false when an earlier field failed or the line
+    // has nothing more.
+    bool startField()
     {
         if (failed) return false;
-        char* end = nullptr;
-        Value parsed = parse(cursor, &end);
-        if (end == cursor) {
-            failed = true;
-            return false;
+        while (isSpace(*cursor)) ++cursor;
+        if (*cursor == '\0') return fail();
+        return true;
+    }
+
+    // Takes the letters of word, in any case, from at into text; false at the first that
+    // does not match.
+    static bool takeWord(const char*& at, std::string& text, const char* word)
+    {
+        for (; *word != '\0'; ++word, ++at) {
+            if (lower(*at) != *word) return false;
+            text += *at;
         }
-        cursor = end;
+        return true;
+    }
+
+    // Converts the field's text into value and moves past the field, which ends at end; the
+    // field fails, value unchanged, when the conversion takes nothing of the text.
+    template <typename Value, typename Parse>
+    bool finish(const char* end, const std::string& text, Value& value, Parse parse)
+    {
+        char* stop = nullptr;
+        Value parsed = parse(text.c_str(), &stop);
+        if (stop == text.c_str()) return fail();
         value = parsed;
+        cursor = end;
         return true;
     }
 };

@@ -1,16 +1,18 @@
-// Reading PLG models, from files and from memory: line kinds, sections, objects, colours, refusals.
+// Reading PLG models: line kinds, sections, objects, colours, fields as sscanf reads them, refusals.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -372,3 +374,157 @@ TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWa
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: mesh changed, 3: no limit";
 }
 
+// The differential check below compares the reader with glibc's sscanf on single lines, with
+// the formats whose rules the reader follows. A line must be one the reader scans at all:
+// two characters or more, not a comment.
+static bool isScanned(const std::string& line)
+{
+    return line.size() >= 2 && line[0] != '#' && line.find('\n') == std::string::npos && line.find('\0') == std::string::npos;
+}
+
+// sscanf is undefined for a %d or %x whose value does not fit its int or unsigned int: lines
+// with more than eight hexadecimal digits in a row, which could hold one, are left out.
+static bool integersFit(const std::string& line)
+{
+    int run = 0;
+    for (char c : line) {
+        run = std::isxdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+        if (run > 8) return false;
+    }
+    return true;
+}
+
+static std::string bits(float value)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", word);
+    return text;
+}
+
+// The vertex line read by the reader and by sscanf("%f %f %f"), as bit patterns.
+static void expectVertexReadAsScanf(const std::string& line)
+{
+    float x = 0, y = 0, z = 0;
+    std::sscanf(line.c_str(), "%f %f %f", &x, &y, &z);
+    Mesh mesh;
+    ASSERT_TRUE(loadPlgText(mesh, "v 1 0\n" + line + "\n", Point4(1, 1, 1, 1), Point4()));
+    const Point4& v = mesh.localVertices.at(0);
+    EXPECT_EQ(bits(v.x) + " " + bits(v.y) + " " + bits(v.z), bits(x) + " " + bits(y) + " " + bits(z))
+        << "vertex line \"" << line << "\": " << v.x << " " << v.y << " " << v.z << " against " << x << " " << y << " " << z;
+}
+
+// The polygon line read by the reader and by sscanf("%x %d %d %d %d") in a model of 16
+// vertices: the same descriptor and indices, or a refusal when an index lies outside them.
+static void expectPolygonReadAsScanf(const std::string& line)
+{
+    unsigned descriptor = 0;
+    int count = 0;
+    int index[3] = {0, 0, 0};
+    std::sscanf(line.c_str(), "%x %d %d %d %d", &descriptor, &count, &index[0], &index[1], &index[2]);
+    bool inRange = true;
+    for (int i : index) inRange = inRange && i >= 0 && i < 16;
+    std::string text = "p 16 1\n";
+    for (int i = 0; i < 16; ++i) text += "0 0 0\n";
+    Mesh mesh;
+    bool loaded = loadPlgText(mesh, text + line + "\n", Point4(1, 1, 1, 1), Point4());
+    ASSERT_EQ(loaded, inRange) << "polygon line \"" << line << "\": indices " << index[0] << " " << index[1] << " " << index[2];
+    if (!loaded) return;
+    const Polygon& p = mesh.polygons.at(0);
+    EXPECT_TRUE(p.state == static_cast<std::int32_t>(descriptor) && p.vertexIndices[0] == index[0] &&
+                p.vertexIndices[1] == index[1] && p.vertexIndices[2] == index[2])
+        << "polygon line \"" << line << "\": " << std::hex << p.state << std::dec << " " << p.vertexIndices[0] << " "
+        << p.vertexIndices[1] << " " << p.vertexIndices[2] << " against " << std::hex << descriptor << std::dec << " "
+        << index[0] << " " << index[1] << " " << index[2];
+}
+
+// The header line read by the reader and by sscanf("%s %d %d"), in a model that holds the
+// vertex and polygon lines that sscanf's counts ask for.
+static void expectHeaderReadAsScanf(const std::string& line)
+{
+    char name[256] = "";
+    int vertices = 0;
+    int polygons = 0;
+    int fields = std::sscanf(line.c_str(), "%255s %d %d", name, &vertices, &polygons);
+    ASSERT_LE(std::strlen(name), 254u) << "a name the test cannot tell from a longer one";
+    ASSERT_TRUE(vertices <= 16 && polygons <= 16) << "counts the test does not build a model for";
+    std::string text = line + "\n";
+    for (int i = 0; i < vertices; ++i) text += "0 0 0\n";
+    for (int i = 0; i < polygons; ++i) text += "1 3 0 0 0\n";
+    bool expected = fields == 3 && (vertices > 0 || polygons <= 0);
+    Mesh mesh;
+    ASSERT_EQ(loadPlgText(mesh, text, Point4(1, 1, 1, 1), Point4()), expected) << "header line \"" << line << "\"";
+    if (!expected) return;
+    EXPECT_EQ(mesh.name, name) << line;
+    EXPECT_EQ(mesh.vertexCount, vertices) << line;
+    EXPECT_EQ(mesh.polygonCount, polygons) << line;
+}
+
+TEST(PlgFields, MalformedLinesReadAsGlibcSscanfReadsThem)
+{
+    const std::string vertexLines[] = {
+        // Exponent letters without a number after them; signs without a number.
+        "1e 2 3", "1E 2 3", "1e+ 2 3", "1e- 2 3", "1.5e 2", "0e 1 2", "0.e 1 2", "1e5e3 1 2", "1e5.3 1 2",
+        "1e+-3 2 3", "1ee3 2 3", ".e1 2 3", ". 2 3", "-. 2 3", "- 1 2 3", "+ 1 2", "--1 2 3", "+-1 2 3", "1 2 -",
+        "1 2 3e", "1 2e 3", "5. 5. 5.", ".5 .5 .5", "1.2.3 4 5", "1..2 3 4", "1,5 2 3", "1x2 3 4", "00x1 2 3",
+        // Names of numbers: NaN takes no parenthesised text; after "inf" an i must begin "infinity".
+        "nan(abc) 1 2", "nan() 1 2", "NaN 1 2", "-nan 1 2", "nanx 1 2", "na 1 2", "n 1 2", "nab 1 2", "inf 1 2",
+        "-INF 1 2", "+Infinity 1 2", "infinity1 2 3", "infinit 1 2", "infi 1 2", "infx 1 2", "inf1 2 3", "i 1 2",
+        "in 1 2", "1 inf nan", "1 2 infin",
+        // Hexadecimal numbers: "0x" alone is no number, p is their exponent letter, e a digit.
+        "0x 1 2", "0X 1 2", "-0x 1 2", "0x1p 2 3", "0x1p+ 2 3", "0xp1 2 3", "0x.p1 2 3", "0x. 2 3", "0x.8 2 3",
+        "0X1P3 2 3", "0x1.8p1 2 3", "0xg 2 3", "0xe 1 2", "0x1e 2 3", "0x1e+5 2 3", "0x1p5e 1 2", "1e5p 2 3",
+        "0x1.p1 2 3", "0x1.8.1 2 3", "0xx1 2 3", "0x1P-2 3 4", "0x1p-x 2 3",
+        // White space, ranges, bytes above 127, fields after the third.
+        "\t 1 \f2 \v3", "1e1000 2 3", "-1e-1000 2 3", "1e-45 1e39 -1e39", "1 2 3 4 5", "abc 1 2", "1\xb2 2 3",
+        "\xa0" "1 2 3", "3.40282347e38 2 3", "00000000000000000000001 0.000000000000000000001 2"};
+    for (const std::string& line : vertexLines) {
+        ASSERT_TRUE(isScanned(line)) << line;
+        expectVertexReadAsScanf(line);
+    }
+
+    const std::string polygonLines[] = {
+        "0x 3 0 1 2", "0X 3 0 1 2", "0xg 3 0 1 2", "-0x 3 0 1 2", "-0x1f 3 0 1 2", "+0x10 3 0 1 2", "x1 3 0 1 2",
+        "0x0x1 3 0 1 2", "00x1 3 0 1 2", "1f 3 0x1 2 3", "1f 3 0 1 2x", "1f 3 +1 -0 2", "1f 3 1 2", "1f 3 - 1 2",
+        "1f 3 1+2 3", "ffffffff 3 0 1 2", "-1 3 0 1 2", "1f 3 01 02 010", "1f 3 1e1 2 3", "1f3 0 1 2",
+        "g 3 0 1 2", "1f 3.5 0 1 2", "1f 3 0.5 1 2", "+ 3 0 1 2", "1f 3 0 1 -2", "1f 3 0 16 2", "0x1F 3 2 1 0",
+        "1f\t3\v0\f1\r2", "1f 3 0 1 2 junk", "1f 3 0 1 +", "1f 3 0 1 0x"};
+    for (const std::string& line : polygonLines) {
+        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
+        expectPolygonReadAsScanf(line);
+    }
+
+    const std::string headerLines[] = {
+        "tri 3 1", "t 0x3 1", "t 3x 1", "t +3 +1", "t 3 1x", "t - 3", "t 0 -0", "t\t2\t1", "t 3", "t 3 x",
+        "t 0 -5", "t 0 1", "t 2 1 9", "t 2 +", "t 012 1", "t 2 1.5", "t 1.5 1"};
+    for (const std::string& line : headerLines) {
+        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
+        expectHeaderReadAsScanf(line);
+    }
+}
+
+TEST(PlgFields, GeneratedLinesReadAsGlibcSscanfReadsThem)
+{
+    // Lines made of pieces that begin, continue or break numbers, from a fixed seed.
+    const char* const pieces[] = {"0", "1", "7", "9", "a", "e", "E", "f", "p", "P", "x", "X", "n", "N", "i",
+                                  "I", "t", "y", ".", "+", "-", " ", " ", "\t", "nan", "inf", "infinity",
+                                  "(", ")", "0x", "e+", "p-", "\xff", ",", "#"};
+    constexpr std::size_t pieceCount = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(20240611);
+    int compared = 0;
+    for (int i = 0; i < 30000; ++i) {
+        std::string line;
+        std::size_t length = 1 + random() % 12;
+        for (std::size_t k = 0; k < length; ++k) line += pieces[random() % pieceCount];
+        if (!isScanned(line) || !integersFit(line)) continue;
+        ++compared;
+        if (i % 2 == 0) {
+            expectVertexReadAsScanf(line);
+        } else {
+            expectPolygonReadAsScanf(line);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, 20000);
+}
