@@ -8,8 +8,10 @@
 
 #include "pipeline/regular_file.h"
 
-// The file header (14 bytes) and the information header (40 bytes) before the pixel data.
-constexpr std::size_t bmpHeaderSize = 54;
+// The file header (14 bytes) and the smallest information header (40 bytes).
+constexpr std::size_t fileHeaderSize = 14;
+constexpr std::uint32_t minInfoHeaderSize = 40;
+constexpr std::size_t bmpHeaderSize = fileHeaderSize + minInfoHeaderSize;
 
 static std::uint32_t littleEndian32(const unsigned char* bytes)
 {
@@ -76,9 +78,12 @@ static bool decode(Bitmap& picture, const ByteSource& source)
     // Top-down files (negative height) and empty pictures are not supported.
     if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) return false;
 
-    // The offset of the pixel data (bytes 10 to 13) is not consulted: the data follows the
-    // headers.
-    const std::uint64_t dataOffset = bmpHeaderSize;
+    // The pixel data starts where the file header says, after the information header,
+    // whatever that header's size (editors write 108 and 124 bytes).
+    std::uint32_t infoHeaderSize = littleEndian32(header + 14);
+    if (infoHeaderSize < minInfoHeaderSize) return false;
+    std::uint64_t dataOffset = littleEndian32(header + 10);
+    if (dataOffset < fileHeaderSize + std::uint64_t{infoHeaderSize}) return false;
 
     // Each stored row is 3 * width bytes and width mod 4 padding bytes, which pads it to a
     // multiple of four; the padding after the last row may be missing. The size is checked

@@ -1,5 +1,6 @@
-// Loading 24-bit BMP files: row order, byte order, padding, and what is refused.
+// Loading 24-bit BMP files: row order, byte order, padding, header sizes, and what is refused.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,12 +13,15 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "surface/bitmap.h"
+
+extern char** environ;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -100,9 +104,12 @@ struct Layout {
 
 TEST_F(BitmapFile, ReadsEveryRowWidthAndSkipsItsPadding)
 {
-    // Widths 1 to 5 cover all four padding counts.
-    const Layout layouts[] = {{1, 1, 40, 0}, {2, 2, 40, 0}, {3, 2, 40, 0},     {4, 3, 40, 0},
-                              {5, 2, 40, 0}, {7, 5, 40, 0}, {16384, 1, 40, 0}, {1, 16384, 40, 0}};
+    // Widths 1 to 5 cover all four padding counts; the pixel data starts where the file
+    // header says: right after an information header of 40, 108 or 124 bytes, or after a
+    // gap (a palette, say) that is not part of the picture.
+    const Layout layouts[] = {{1, 1, 40, 0},   {2, 2, 40, 0},   {3, 2, 40, 0},   {4, 3, 40, 0},
+                              {5, 2, 40, 0},   {7, 5, 40, 0},   {3, 4, 108, 0},  {5, 3, 124, 0},
+                              {6, 2, 40, 1024}, {7, 3, 124, 3}, {16384, 1, 40, 0}, {1, 16384, 124, 0}};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(testing::Message() << layout.width << " x " << layout.height << ", information header "
                                         << layout.infoSize << ", gap " << layout.gap);
@@ -158,6 +165,16 @@ static const std::vector<RefusedFile>& refusedFiles()
         // A forged size must be refused before anything is allocated.
         {"forged huge size", [](Bytes& b) { put32(b, 18, 0x7fffffff), put32(b, 22, 0x7fffffff); }},
         {"forged huge width", [](Bytes& b) { put32(b, 18, 0x40000000); }},
+        // The offset of the pixel data must lie after the headers and inside the file.
+        {"data offset inside the information header", [](Bytes& b) { put32(b, 10, 53); }},
+        {"data offset 0", [](Bytes& b) { put32(b, 10, 0); }},
+        {"data offset inside a 108-byte header", [](Bytes& b) { put32(b, 14, 108); }},
+        {"data offset past the end", [](Bytes& b) { put32(b, 10, static_cast<std::uint32_t>(b.size() + 1)); }},
+        {"data offset at the end", [](Bytes& b) { put32(b, 10, static_cast<std::uint32_t>(b.size())); }},
+        {"data offset 2^32 - 1", [](Bytes& b) { put32(b, 10, 0xffffffff); }},
+        {"pixel data short after a later offset", [](Bytes& b) { put32(b, 10, 56); }},
+        {"information header of 12 bytes", [](Bytes& b) { put32(b, 14, 12); }},
+        {"information header of 2^32 - 1 bytes", [](Bytes& b) { put32(b, 14, 0xffffffff); }},
     };
     return cases;
 }
@@ -221,7 +238,7 @@ TEST_F(BitmapFile, ReloadingReleasesThePreviousPicture)
 
 TEST_F(BitmapFile, ReadingFromMemoryGivesWhatLoadingTheFileGives)
 {
-    std::vector<Bytes> files = {patternFile(5, 3), patternFile(4, 2), patternFile(1, 6)};
+    std::vector<Bytes> files = {patternFile(5, 3), patternFile(4, 2, 124, 7), patternFile(1, 6, 108)};
     for (const RefusedFile& refused : refusedFiles()) {
         files.push_back(patternFile(5, 3));
         refused.spoil(files.back());
@@ -243,6 +260,104 @@ TEST_F(BitmapFile, ReadingFromMemoryGivesWhatLoadingTheFileGives)
     }
     Bitmap empty;
     EXPECT_FALSE(empty.read(nullptr, 0));
+}
+
+// A 5 x 3 picture that ImageMagick 6.9 wrote with "convert picture.ppm bmp:picture.bmp":
+// a 124-byte information header and the pixel data at byte 138.
+static const unsigned char editorFile[] = {
+    0x42, 0x4d, 0xba, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x8a, 0x00, 0x00, 0x00, 0x7c, 0x00, 0x00, 0x00, 0x05,
+    0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff,
+    0x00, 0x00, 0xff, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x42, 0x47, 0x52, 0x73, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x09, 0x09, 0x46, 0x50, 0x5a, 0x28, 0x32, 0x3c, 0x0a, 0x14,
+    0x1e, 0x00, 0x03, 0x02, 0x01, 0x06, 0x05, 0x04, 0x09, 0x08, 0x07, 0x32, 0x64, 0xc8, 0xff, 0xff, 0xff, 0x00, 0x00,
+    0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0x00, 0x1e, 0x14, 0x0a, 0x3c, 0x32, 0x28, 0x00};
+
+TEST_F(BitmapFile, ReadsAPictureThatAnImageEditorWrote)
+{
+    // The picture it was made from, top row first, as red, green, blue.
+    const RgbPixel expected[15] = {{255, 0, 0}, {0, 255, 0},  {0, 0, 255},    {10, 20, 30},    {40, 50, 60},
+                                   {1, 2, 3},   {4, 5, 6},    {7, 8, 9},      {200, 100, 50},  {255, 255, 255},
+                                   {0, 0, 0},   {9, 9, 9},    {90, 80, 70},   {60, 50, 40},    {30, 20, 10}};
+    write(Bytes(std::begin(editorFile), std::end(editorFile)));
+    Bitmap picture;
+    ASSERT_TRUE(picture.load(path));
+    ASSERT_EQ(picture.width, 5);
+    ASSERT_EQ(picture.height, 3);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(picture.pixels[i].red, expected[i].red) << i;
+        EXPECT_EQ(picture.pixels[i].green, expected[i].green) << i;
+        EXPECT_EQ(picture.pixels[i].blue, expected[i].blue) << i;
+    }
+}
+
+// Runs /usr/bin/convert with the arguments; true when it ran and succeeded.
+static bool convert(std::vector<std::string> arguments)
+{
+    std::string program = "/usr/bin/convert";
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = 0;
+    bool ran = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+               waitpid(child, &status, 0) == child;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(BitmapFile, ReadsEveryPixelOfPicturesThatImageMagickWrites)
+{
+    if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    struct Written {
+        const char* format;        // convert's output format
+        std::uint32_t infoSize;  // the information header that it writes
+    };
+    const Written formats[] = {{"BMP3", 40}, {"bmp", 124}};
+    const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {5, 3}, {6, 4}, {7, 5}, {64, 2}};
+    std::string ppm = path + ".ppm";
+    for (const auto& size : sizes) {
+        int width = size[0];
+        int height = size[1];
+        std::ofstream out(ppm, std::ios::binary | std::ios::trunc);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                RgbPixel p = patternPixel(col, row);
+                out.put(static_cast<char>(p.red)).put(static_cast<char>(p.green)).put(static_cast<char>(p.blue));
+            }
+        }
+        out.close();
+        for (const Written& written : formats) {
+            SCOPED_TRACE(testing::Message() << written.format << " " << width << " x " << height);
+            ASSERT_TRUE(convert({ppm, "-type", "TrueColor", std::string(written.format) + ":" + path}));
+            std::ifstream in(path, std::ios::binary);
+            Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // The file is what this case is about: a 24-bit picture after a header of that size.
+            ASSERT_GE(bytes.size(), 54u);
+            ASSERT_EQ(bytes[14] | bytes[15] << 8, static_cast<int>(written.infoSize));
+            ASSERT_EQ(bytes[28], 24);
+            Bitmap picture;
+            ASSERT_TRUE(picture.load(path));
+            ASSERT_EQ(picture.width, width);
+            ASSERT_EQ(picture.height, height);
+            for (int row = 0; row < height; ++row) {
+                for (int col = 0; col < width; ++col) {
+                    RgbPixel got = picture.pixels[row * width + col];
+                    RgbPixel want = patternPixel(col, row);
+                    ASSERT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue)
+                        << "pixel (" << col << ", " << row << ")";
+                }
+            }
+        }
+    }
+    std::remove(ppm.c_str());
 }
 
 TEST_F(BitmapFile, SidesOverTheLargestAreRefusedEvenWhenTheFileHoldsThem)
