@@ -55,7 +55,8 @@ static void expectSameMesh(const Mesh& a, const Mesh& b)
 // the random sequence, and checks that both ways give the same answer and the same mesh.
 class PlgFile : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "vortan_plg_" +
+    // The process id keeps apart the runs of two builds at the same time.
+    std::string path = ::testing::TempDir() + "vortan_plg_" + std::to_string(getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".plg";
 
     void write(const std::string& text)
@@ -311,7 +312,7 @@ TEST_F(PlgFile, LinesUpToAMegabyteAreReadAndALongerLineRefusesTheFile)
 
 TEST(PlgPath, WhatIsNotARegularFileIsRefusedWithoutReading)
 {
-    std::string fifo = ::testing::TempDir() + "vortan_plg_test_fifo";
+    std::string fifo = ::testing::TempDir() + "vortan_plg_test_fifo_" + std::to_string(getpid());
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), ::testing::TempDir()}) {

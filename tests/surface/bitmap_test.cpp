@@ -67,7 +67,8 @@ static Bytes patternFile(int width, int height, std::uint32_t infoSize = 40, std
 
 class BitmapFile : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "vortan_bitmap_test_" +
+    // The process id keeps apart the runs of two builds at the same time.
+    std::string path = ::testing::TempDir() + "vortan_bitmap_test_" + std::to_string(getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bmp";
 
     void write(const Bytes& bytes)
@@ -428,7 +429,7 @@ TEST_F(BitmapFile, PictureWhoseElementsCannotBeAllocatedIsRefused)
 
 TEST(BitmapPath, WhatIsNotARegularFileIsRefusedWithoutReading)
 {
-    std::string fifo = ::testing::TempDir() + "vortan_bitmap_test_fifo";
+    std::string fifo = ::testing::TempDir() + "vortan_bitmap_test_fifo_" + std::to_string(getpid());
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), ::testing::TempDir()}) {
