@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "probe_run.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +26,12 @@ TEST_F(ProgramTest, InterruptsEndAHeadlessRunAsACloseDoes)
     };
     for (const auto& test : cases) {
         fs::remove(scratch / "first.png");
-        pid_t child = start({"--headless", "--bench", "--save-frame", test.savedFrame}, RunSettings{});
-        ASSERT_GT(child, 0);
-        bool drawing = waitForOutput("frame 1\n");
-        kill(child, test.signal);
-        ProgramRun ended = finish(child);
+        StartedProgram probe;
+        start({"--headless", "--bench", "--save-frame", test.savedFrame}, &probe);
+        ASSERT_GT(probe.pid, 0);
+        bool drawing = waitForOutput(probe, "frame 1\n");
+        kill(probe.pid, test.signal);
+        ProgramRun ended = finishProgram(&probe);
         ASSERT_TRUE(drawing) << "no first frame: " << ended.errors;
         EXPECT_EQ(ended.status, test.status) << strsignal(test.signal) << ": " << ended.errors;
         EXPECT_NE(ended.out.find("\nframes "), std::string::npos) << "the --bench report: " << ended.out;
@@ -52,7 +53,7 @@ TEST_F(ProgramTest, AnOutputThatTakesNothingEndsWithOne)
     full.output = "/dev/full";
     const std::vector<std::string> cases[] = {{"--help"}, {"--version"}, {"--headless", "--frames", "2", "--bench"}};
     for (const auto& arguments : cases) {
-        ProgramRun failed = run(arguments, full);
+        ProgramRun failed = runWith(arguments, full);
         EXPECT_EQ(failed.status, 1) << arguments[0];
         EXPECT_NE(failed.errors.find("vortan: cannot write to standard output: "), std::string::npos)
             << arguments[0] << ": " << failed.errors;
@@ -60,6 +61,6 @@ TEST_F(ProgramTest, AnOutputThatTakesNothingEndsWithOne)
             EXPECT_NE(failed.errors.find(": No space left on device\n"), std::string::npos) << failed.errors;
         }
     }
-    ProgramRun quiet = run({"--headless", "--frames", "2", "--save-frame", "2:frame.png"}, full);
+    ProgramRun quiet = runWith({"--headless", "--frames", "2", "--save-frame", "2:frame.png"}, full);
     EXPECT_EQ(quiet.status, 1) << "the probe prints its frames: " << quiet.errors;
 }

@@ -1,15 +1,13 @@
 // The program from the outside: command line, exit status, output, saved frames, held keys.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/png_file.h"
-#include "program_run.h"
+#include "probe_run.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "probe_run.h"
 
 namespace fs = std::filesystem;
 
@@ -52,11 +52,7 @@ struct SaveFrame : ProgramTest {
         EXPECT_EQ(namesIn(scratch / "out"), names) << name;
     }
 
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        fs::create_directory(scratch / "out");
-    }
+    void SetUp() override { fs::create_directory(scratch / "out"); }
 };
 
 TEST_F(SaveFrame, AFifoOrADirectoryIsRefusedBeforeTheFirstFrame)
@@ -120,7 +116,7 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
     for (const Case& test : {readOnly, fullDisk}) {
         fs::permissions(scratch / "out", test.folder);
-        ProgramRun failed = run({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
+        ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
         fs::permissions(scratch / "out", fs::perms(0755));
         if (failed.status == cannotConfine) GTEST_SKIP() << "cannot take root's way around file permissions";
         EXPECT_EQ(failed.status, 1) << test.name << ": " << failed.errors;
