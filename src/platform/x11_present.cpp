@@ -9,14 +9,24 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <new>
+
+#include "platform/picture_scale.h"
 
 struct X11Presenter {
     Display* display = nullptr;
     ::Window window = 0;
     GC gc = nullptr;
-    int width = 0;
+    int width = 0;  // the images: the window's size
     int height = 0;
+    int pictureWidth = 0;  // the picture that the program draws
+    int pictureHeight = 0;
+    // A picture smaller than the window is drawn here and enlarged into the images as it is
+    // presented; a picture of the window's size is drawn straight into them (null here).
+    std::uint32_t* picture = nullptr;
+    PictureFit fit;
+    bool bordersShown = false;  // the window has been sent a whole image, black borders and all
     int completionEvent = 0;
     XImage* images[2] = {};
     XShmSegmentInfo segments[2] = {};
@@ -80,6 +90,18 @@ static bool makeImage(X11Presenter* presenter, const XWindowAttributes& attribut
     return presenter->attached[k];
 }
 
+// The picture's own words and its place in the images, when the window is larger than it.
+static bool fitPictureIn(X11Presenter* presenter, int windowWidth, int windowHeight)
+{
+    presenter->width = windowWidth;
+    presenter->height = windowHeight;
+    if (windowWidth == presenter->pictureWidth && windowHeight == presenter->pictureHeight) return true;
+    presenter->fit = fitPicture(presenter->pictureWidth, presenter->pictureHeight, windowWidth, windowHeight);
+    std::size_t words = static_cast<std::size_t>(presenter->pictureWidth) * static_cast<std::size_t>(presenter->pictureHeight);
+    presenter->picture = new (std::nothrow) std::uint32_t[words]();
+    return presenter->picture != nullptr;
+}
+
 X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height)
 {
     SDL_SysWMinfo info;
@@ -88,13 +110,14 @@ X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height)
     auto* presenter = new (std::nothrow) X11Presenter;
     if (presenter == nullptr) return nullptr;
     presenter->window = info.info.x11.window;
-    presenter->width = width;
-    presenter->height = height;
+    presenter->pictureWidth = width;
+    presenter->pictureHeight = height;
     presenter->display = XOpenDisplay(DisplayString(info.info.x11.display));
     XWindowAttributes attributes;
     bool made = presenter->display != nullptr && XShmQueryExtension(presenter->display) &&
                 XGetWindowAttributes(presenter->display, presenter->window, &attributes) != 0 &&
-                makeImage(presenter, attributes, 0) && makeImage(presenter, attributes, 1);
+                fitPictureIn(presenter, attributes.width, attributes.height) && makeImage(presenter, attributes, 0) &&
+                makeImage(presenter, attributes, 1);
     if (made) {
         presenter->completionEvent = XShmGetEventBase(presenter->display) + ShmCompletion;
         presenter->gc = XCreateGC(presenter->display, presenter->window, 0, nullptr);
@@ -109,30 +132,52 @@ X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height)
 
 std::uint32_t* x11DrawingImage(X11Presenter* presenter, int* pitch)
 {
+    if (presenter->picture != nullptr) {
+        *pitch = presenter->pictureWidth * 4;
+        return presenter->picture;
+    }
     waitForImage(presenter, presenter->drawing);
     XImage* image = presenter->images[presenter->drawing];
     *pitch = image->bytes_per_line;
     return reinterpret_cast<std::uint32_t*>(image->data);
 }
 
-// Sends one image and asks for word when the server has finished reading it.
+// Sends one image, or only the enlarged picture in it once the black borders are shown, and
+// asks for word when the server has finished reading it.
 static void sendImage(X11Presenter* presenter, int k)
 {
-    XShmPutImage(presenter->display, presenter->window, presenter->gc, presenter->images[k], 0, 0, 0, 0,
-                 static_cast<unsigned>(presenter->width), static_cast<unsigned>(presenter->height), True);
+    int x = 0, y = 0, width = presenter->width, height = presenter->height;
+    if (presenter->bordersShown) {
+        x = presenter->fit.x;
+        y = presenter->fit.y;
+        width = std::min(presenter->pictureWidth * presenter->fit.scale, presenter->width - x);
+        height = std::min(presenter->pictureHeight * presenter->fit.scale, presenter->height - y);
+    }
+    XShmPutImage(presenter->display, presenter->window, presenter->gc, presenter->images[k], x, y, x, y,
+                 static_cast<unsigned>(width), static_cast<unsigned>(height), True);
     XFlush(presenter->display);
     presenter->sent[k] = true;
+    presenter->bordersShown = true;
 }
 
 void x11PresentImage(X11Presenter* presenter)
 {
-    sendImage(presenter, presenter->drawing);
+    int k = presenter->drawing;
+    if (presenter->picture != nullptr) {
+        waitForImage(presenter, k);
+        XImage* image = presenter->images[k];
+        scalePicture(presenter->picture, presenter->pictureWidth, presenter->pictureHeight, presenter->pictureWidth * 4,
+                     reinterpret_cast<std::uint32_t*>(image->data), presenter->width, presenter->height,
+                     image->bytes_per_line, presenter->fit);
+    }
+    sendImage(presenter, k);
     presenter->drawing ^= 1;
 }
 
 void x11RepaintImage(X11Presenter* presenter)
 {
     int shown = presenter->drawing ^ 1;
+    presenter->bordersShown = false;  // the whole window, now or with the next present
     if (!presenter->sent[shown]) sendImage(presenter, shown);
 }
 
@@ -156,5 +201,6 @@ void x11ClosePresenter(X11Presenter* presenter)
         if (presenter->gc != nullptr) XFreeGC(presenter->display, presenter->gc);
         XCloseDisplay(presenter->display);
     }
+    delete[] presenter->picture;
     delete presenter;
 }
