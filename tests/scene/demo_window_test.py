@@ -22,22 +22,51 @@ from window_test import Program, SKIPPED, fail, find_window, send_delete_window,
 WIDTH, HEIGHT = 640, 480
 
 
-def read_picture(path):
-    """The picture as a list of rows of (r, g, b) byte triples, through ImageMagick's PPM."""
+def read_rows(path, width=WIDTH, height=HEIGHT):
+    """The picture as a list of rows of bytes, three (r, g, b) a pixel, through ImageMagick's PPM."""
     data = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"], capture_output=True,
                           check=True).stdout
     fields = data.split(maxsplit=4)  # P6, width, height, maximum, pixels
-    if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (WIDTH, HEIGHT):
-        fail("%s is not a %dx%d picture" % (path, WIDTH, HEIGHT))
+    if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (width, height):
+        fail("%s is %sx%s, not a %dx%d picture" % (path, fields[1].decode(), fields[2].decode(), width, height))
     pixels = fields[4]
-    return [[pixels[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3] for x in range(WIDTH)] for y in range(HEIGHT)]
+    return [pixels[3 * width * y:3 * width * (y + 1)] for y in range(height)]
 
 
-def headless_frame(vortan, assets, folder, frame):
+def read_picture(path):
+    """The picture as a list of rows of (r, g, b) byte triples."""
+    return [[row[3 * x:3 * x + 3] for x in range(WIDTH)] for row in read_rows(path)]
+
+
+def save_headless_frame(vortan, assets, folder, frame):
     path = os.path.join(folder, "headless-%d.png" % frame)
     subprocess.run([vortan, "--headless", "--data", assets, "--frames", str(frame),
                     "--save-frame", "%d:%s" % (frame, path)], check=True)
-    return read_picture(path)
+    return path
+
+
+def headless_frame(vortan, assets, folder, frame):
+    return read_picture(save_headless_frame(vortan, assets, folder, frame))
+
+
+def headless_rows(vortan, assets, folder, frame):
+    return read_rows(save_headless_frame(vortan, assets, folder, frame))
+
+
+def screenshot_when_frozen(display, program, folder, frame, read):
+    """Screenshots of the program's window until two in a row agree; the window and the last,
+    read with read(path)."""
+    shots = []
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        time.sleep(0.3)
+        window = find_window(display, "Vortan_C", program)
+        path = os.path.join(folder, "window-%d-%d.png" % (frame, len(shots)))
+        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+        shots.append(read(path))
+        if len(shots) >= 2 and shots[-1] == shots[-2]:
+            return window, shots[-1]
+    fail("the window did not freeze after frame %d" % frame)
 
 
 def frozen_window(display, vortan, assets, folder, frame, keys=()):
@@ -48,25 +77,14 @@ def frozen_window(display, vortan, assets, folder, frame, keys=()):
         find_window(display, "Vortan_C", program)
         for key in keys:
             xdotool("keydown", key)
-        shots = []
-        end = time.monotonic() + 60
-        while time.monotonic() < end:  # frozen once two screenshots in a row agree
-            time.sleep(0.3)
-            window = find_window(display, "Vortan_C", program)
-            path = os.path.join(folder, "window-%d-%d.png" % (frame, len(shots)))
-            subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
-            shots.append(read_picture(path))
-            if len(shots) >= 2 and shots[-1] == shots[-2]:
-                break
-        else:
-            fail("the window did not freeze after frame %d" % frame)
+        window, shot = screenshot_when_frozen(display, program, folder, frame, read_picture)
         for key in keys:
             xdotool("keyup", key)
         send_delete_window(display, window)
         status = program.wait()
         if status != 0:
             fail("closing the window ended the demo with status %d: %s" % (status, program.errors()))
-        return shots[-1]
+        return shot
     finally:
         program.kill()
 
