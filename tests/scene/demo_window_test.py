@@ -57,7 +57,7 @@ def screenshot_when_frozen(display, program, folder, frame, read):
     """Screenshots of the program's window until two in a row agree; the window and the last,
     read with read(path)."""
     shots = []
-    end = time.monotonic() + 60
+    end = time.monotonic() + 240  # 600 melting frames take 90 s in the sanitizer build on a busy machine
     while time.monotonic() < end:
         time.sleep(0.3)
         window = find_window(display, "Vortan_C", program)
@@ -73,19 +73,21 @@ def frozen_window(display, vortan, assets, folder, frame, keys=()):
     """Runs the demo in a window with the keys held from its first frames until it froze
     after the given frame, and returns a screenshot of the window."""
     program = Program([vortan, "--data", assets, "--freeze", str(frame)])
+    pressed = []
     try:
         find_window(display, "Vortan_C", program)
         for key in keys:
             xdotool("keydown", key)
+            pressed.append(key)
         window, shot = screenshot_when_frozen(display, program, folder, frame, read_picture)
-        for key in keys:
-            xdotool("keyup", key)
         send_delete_window(display, window)
         status = program.wait()
         if status != 0:
             fail("closing the window ended the demo with status %d: %s" % (status, program.errors()))
         return shot
     finally:
+        for key in pressed:  # even after a failure: the server would keep them down for the next test
+            xdotool("keyup", key)
         program.kill()
 
 

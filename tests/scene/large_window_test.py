@@ -3,8 +3,9 @@
 
   large_window_test.py scale VORTAN ASSETS       --scale 2: a 1280x960 window named Vortan_C
                                                  that shows headless frame 40 with every pixel
-                                                 a 2x2 block; Escape does nothing there, and
-                                                 closing the window ends the demo with status 0
+                                                 a 2x2 block, and saves it as the 640x480
+                                                 frame; Escape does nothing there, and closing
+                                                 the window ends the demo with status 0
   large_window_test.py fullscreen VORTAN ASSETS  --fullscreen: a window covering the screen that
                                                  shows headless frame 40 enlarged by the largest
                                                  whole factor that fits, centred on black;
@@ -57,7 +58,9 @@ def still_running_after(program, seconds):
 
 
 def check_scaled(display, vortan, assets, folder):
-    program = Program([vortan, "--data", assets, "--scale", "2", "--freeze", str(FRAME)])
+    saved = os.path.join(folder, "saved.png")
+    program = Program([vortan, "--data", assets, "--scale", "2", "--freeze", str(FRAME),
+                       "--save-frame", "%d:%s" % (FRAME, saved)])
     try:
         window = find_window(display, "Vortan_C", program)
         geometry = window.get_geometry()
@@ -65,8 +68,10 @@ def check_scaled(display, vortan, assets, folder):
             fail("the --scale 2 window is %dx%d, not %dx%d" % (geometry.width, geometry.height, 2 * WIDTH, 2 * HEIGHT))
         window, shown = screenshot_when_frozen(display, program, folder, FRAME,
                                                lambda path: read_rows(path, 2 * WIDTH, 2 * HEIGHT))
-        expected = enlarged(headless_rows(vortan, assets, folder, FRAME), 2, 0, 0, 2 * WIDTH, 2 * HEIGHT)
-        check_picture(shown, expected, "the --scale 2 window is not headless frame %d doubled" % FRAME)
+        headless = headless_rows(vortan, assets, folder, FRAME)
+        check_picture(shown, enlarged(headless, 2, 0, 0, 2 * WIDTH, 2 * HEIGHT),
+                      "the --scale 2 window is not headless frame %d doubled" % FRAME)
+        check_picture(read_rows(saved), headless, "the frame saved from the --scale 2 window")
         xdotool("key", "Escape")
         if not still_running_after(program, 0.5):
             fail("Escape ended the demo in a window (status %s)" % program.process.returncode)
