@@ -32,8 +32,11 @@ def enlarged(rows, scale, x, y, width, height):
     black_row = BLACK * width
     picture = [black_row] * y
     for row in rows:
-        wide = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
-        line = BLACK * x + wide + BLACK * (width - x - len(wide) // 3)
+        wide = bytearray(len(row) * scale)
+        for copy in range(scale):  # channel c of copy k of pixel i goes to byte 3 * (scale * i + k) + c
+            for channel in range(3):
+                wide[3 * copy + channel::3 * scale] = row[channel::3]
+        line = BLACK * x + bytes(wide) + BLACK * (width - x - len(wide) // 3)
         picture += [line] * scale
     return picture + [black_row] * (height - len(picture))
 
