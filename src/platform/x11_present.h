@@ -11,13 +11,12 @@ struct X11Presenter;
 // the window is not on X11 or its visual, the server or shared memory does not allow it;
 // the SDL backend then copies into the window's surface instead. Each presenter has its own
 // connection to the server. A window larger than the picture (width x height) gets it enlarged
-// by the largest whole factor that fits, each pixel a square block, centred on black: the
-// program then draws into a picture of the presenter's own, which each present enlarges into
-// an image.
+// by the server (RENDER) by the largest whole factor that fits, each pixel a square block,
+// centred on black; without RENDER there is no presenter for it.
 #if defined(VORTAN_X11_PRESENT)
 X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height);
-// The image to draw the next frame into, once the server has finished reading it (or the
-// presenter's own picture, for a window larger than it): its first word and its row pitch in bytes.
+// The image to draw the next frame into, once the server has finished reading it: its first
+// word and its row pitch in bytes.
 std::uint32_t* x11DrawingImage(X11Presenter* presenter, int* pitch);
 // Sends the image drawn into to the window; the other image is the one to draw into next.
 void x11PresentImage(X11Presenter* presenter);
