@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/engine.h"
+#include "host/frame_pattern.h"
 #include "host/input.h"
 
 struct CommandLine {
@@ -16,6 +17,10 @@ struct CommandLine {
     std::vector<KeyHold> holds;              // --hold, in the order given
     std::vector<SavedFrame> savedFrames;     // --save-frame, in the order given
     bool bench = false;         // --bench
+    std::vector<SavedFrameRange> savedRanges;  // --save-frames, in the order given
+    int fps = 0;                // --fps: 0 means unpaced
+    int scale = 1;              // --scale
+    bool fullScreen = false;    // --fullscreen
     bool help = false;          // --help
     bool version = false;       // --version
 };

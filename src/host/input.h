@@ -8,8 +8,9 @@ struct Window;
 struct InputDriver;  // the platform's input backend (the stand-in for DirectInput)
 struct InputDevice;  // one device of it: the keyboard or the mouse
 
-// Key numbers of the key-state array (the DirectInput numbering) that the demo tests.
+// Key numbers of the key-state array (the DirectInput numbering) that the demo and the host test.
 enum KeyCode : int {
+    keyEscape = 0x01,
     keyR = 0x13,
     keySpace = 0x39,
     keyUp = 0xC8,

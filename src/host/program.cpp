@@ -38,6 +38,16 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
             return false;
         }
     }
+    for (SavedFrameRange& range : commandLine->savedRanges) {
+        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
+            std::string here = std::filesystem::current_path(failure).string();
+            if (failure) {
+                *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
+                return false;
+            }
+            range.pattern.before = here + "/" + range.pattern.before;
+        }
+    }
     if (commandLine->dataDirectory.empty()) return true;
     std::filesystem::current_path(commandLine->dataDirectory, failure);
     if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
@@ -73,6 +83,13 @@ static bool allFramesSaved()
         std::fprintf(stderr, "vortan: frame %" PRId64 " was not saved to %s\n", saved.frame, saved.path.c_str());
         all = false;
     }
+    for (const SavedFrameRange& range : theEngine.savedRanges) {
+        int wanted = range.last - range.first + 1;
+        if (range.written == wanted) continue;
+        std::fprintf(stderr, "vortan: %d of frames %d-%d were not saved to %s\n", wanted - range.written, range.first,
+                     range.last, framePatternText(range.pattern).c_str());
+        all = false;
+    }
     return all;
 }
 
@@ -96,10 +113,22 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = checkedOutput(0);
         return false;
     }
-    if (commandLine.freeze > 0 && commandLine.headless) {
-        *status = badCommandLine("--freeze needs a window");
+    if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
+        *status = badCommandLine(commandLine.freeze > 0   ? "--freeze needs a window"
+                                 : commandLine.scale > 1 ? "--scale needs a window"
+                                                         : "--fullscreen needs a window");
         return false;
     }
+    if (commandLine.fullScreen && commandLine.scale > 1) {
+        *status = badCommandLine("--fullscreen chooses its own scale: give one of --fullscreen and --scale");
+        return false;
+    }
+#if defined(__EMSCRIPTEN__)
+    if (commandLine.fps > 0) {
+        *status = badCommandLine("--fps: the page paces the frames in a browser");
+        return false;
+    }
+#endif
     if (!commandLine.headless && !platformHasWindow()) {
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
@@ -115,14 +144,18 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
+    theEngine.savedRanges = commandLine.savedRanges;
+    theEngine.pacer.setRate(commandLine.fps);
+    theEngine.windowScale = commandLine.scale;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;
     benchReport = commandLine.bench;
     runningParts = parts;
 
     try {
-        if (theEngine.createWindow("Vortan_C", 0, 0, 0, 640, 480, windowProc, nullptr) &&
-            theEngine.createDevice(0, 32)) {
+        std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
+        if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
+            theEngine.createDevice(fullScreen, 32)) {
             parts.load();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
