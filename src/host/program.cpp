@@ -84,10 +84,10 @@ static bool allFramesSaved()
         all = false;
     }
     for (const SavedFrameRange& range : theEngine.savedRanges) {
-        int wanted = range.last - range.first + 1;
+        long long wanted = range.last - range.first + 1;
         if (range.written == wanted) continue;
-        std::fprintf(stderr, "vortan: %d of frames %d-%d were not saved to %s\n", wanted - range.written, range.first,
-                     range.last, framePatternText(range.pattern).c_str());
+        std::fprintf(stderr, "vortan: %lld of frames %lld-%lld were not saved to %s\n", wanted - static_cast<long long>(range.written),
+                     static_cast<long long>(range.first), static_cast<long long>(range.last), framePatternText(range.pattern).c_str());
         all = false;
     }
     return all;
