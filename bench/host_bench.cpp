@@ -23,7 +23,7 @@ static void presentOneFrame(benchmark::State& state)
         state.SkipWithError("no DISPLAY: start an X server (Xvfb) to measure presents");
         return;
     }
-    selectPlatform(platformSdl);
+    selectPlatform(platformWindow);
     Window* window = sysCreateWindow("Vortan_C", 0, 0, 640, 480, false, ignoreMessages);
     VideoSystem* system = vidCreateSystem();
     VideoDevice* device = nullptr;

@@ -79,10 +79,15 @@ bool Engine::createDevice(std::uint8_t fullScreen, int bitsPerPixel)
     return true;
 }
 
-int Engine::run(FrameCallback frameCallback)
+void Engine::startLoop()
 {
     running = true;
     sysSetFocus(window);
+}
+
+int Engine::run(FrameCallback frameCallback)
+{
+    startLoop();
     while (running) {
         if (!runPass(frameCallback)) break;
     }

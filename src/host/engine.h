@@ -47,6 +47,8 @@ struct Engine {
     bool createDevice(std::uint8_t fullScreen, int bitsPerPixel);
     // The message and frame loop; returns the code of the quit message.
     int run(FrameCallback frameCallback);
+    // What the loop does before its first pass: marks it running and gives the window the focus.
+    void startLoop();
 
     // One pass of the loop: takes one message, or draws one frame while active, or waits.
     // False once the quit message is taken. A host that owns the main loop calls this.

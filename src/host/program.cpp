@@ -10,6 +10,7 @@
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "platform/platform.h"
+#include "platform/sys.h"
 
 #ifndef VORTAN_VERSION
 #define VORTAN_VERSION "unknown"
@@ -61,46 +62,80 @@ static bool allFramesSaved()
     return all;
 }
 
-int programMain(int argc, char** argv, const ProgramParts& parts)
+// What the run keeps between its start, its passes and its finish.
+static ProgramParts runningParts;
+static bool benchReport = false;
+static std::chrono::steady_clock::time_point loopStart;
+
+bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
 {
     CommandLine commandLine;
     std::string error;
-    if (!parseCommandLine(argc, argv, &commandLine, &error)) return badCommandLine(error);
-    if (commandLine.help) {
-        std::fputs(usageText, stdout);
-        return 0;
+    *status = 0;
+    if (!parseCommandLine(argc, argv, &commandLine, &error)) {
+        *status = badCommandLine(error);
+        return false;
     }
-    if (commandLine.version) {
-        std::printf("vortan %s\n", VORTAN_VERSION);
-        return 0;
+    if (commandLine.help || commandLine.version) {
+        if (commandLine.help) std::fputs(usageText, stdout);
+        if (!commandLine.help) std::printf("vortan %s\n", VORTAN_VERSION);
+        return false;
     }
-    if (commandLine.freeze > 0 && commandLine.headless) return badCommandLine("--freeze needs a window");
-    if (!enterDataDirectory(&commandLine, &error)) return badCommandLine(error);
+    if (commandLine.freeze > 0 && commandLine.headless) {
+        *status = badCommandLine("--freeze needs a window");
+        return false;
+    }
+    if (!commandLine.headless && !platformHasWindow()) {
+        *status = badCommandLine("this build has no window; --headless runs without one");
+        return false;
+    }
+    if (!enterDataDirectory(&commandLine, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
 
-    selectPlatform(commandLine.headless ? platformHeadless : platformSdl);
+    selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;
+    benchReport = commandLine.bench;
+    runningParts = parts;
 
-    int status = 0;
     try {
         if (theEngine.createWindow("Vortan_C", 0, 0, 0, 640, 480, windowProc, nullptr) &&
             theEngine.createDevice(0, 32)) {
             parts.load();
-            auto start = std::chrono::steady_clock::now();
-            status = theEngine.run(parts.frame);
-            std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            if (commandLine.bench) printBenchReport(theEngine.presentedFrames, seconds.count());
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
                       "system!\n And have a good enough video card to support this application!\n");
         }
     } catch (Err& failure) {
         failure.show();
-        return 1;  // a start that failed is not a success
+        *status = 1;  // a start that failed is not a success
+        return false;
     }
+    theEngine.startLoop();
+    loopStart = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool programPass() { return theEngine.runPass(runningParts.frame); }
+
+int programFinish()
+{
+    theEngine.releaseInput();
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - loopStart;
+    if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
+    int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
     return status;
+}
+
+int programMain(int argc, char** argv, const ProgramParts& parts)
+{
+    int status = 0;
+    if (!programStart(argc, argv, parts, &status)) return status;
+    return sysRunLoop(programPass, programFinish);
 }

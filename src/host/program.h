@@ -9,7 +9,19 @@ struct ProgramParts {
     FrameCallback frame;  // one frame of the scene
 };
 
+// The run in three steps, for a host that owns the main loop (a browser's animation callback).
+// programStart reads the options, makes the window and the device and loads; false when the
+// program is already done, with its exit status in status (0 after --help, 1 after an error
+// box, 2 for a bad command line).
+bool programStart(int argc, char** argv, const ProgramParts& parts, int* status);
+// One pass of the loop (Engine::runPass); false once the window has closed.
+bool programPass();
+// After the last pass: releases the input, prints the --bench report, checks the saved frames;
+// returns the exit status.
+int programFinish();
+
 // Runs the program on theEngine as main would: reads the options, makes the window and the
-// device, loads, loops until the window closes. Returns the exit status: the loop's code, 1
+// device, loads, loops until the window closes (start, then
+// sysRunLoop with pass and finish). Returns the exit status: the loop's code, 1
 // after an error box or a frame that could not be saved, 2 for a bad command line.
 int programMain(int argc, char** argv, const ProgramParts& parts);

@@ -68,10 +68,18 @@ struct PlatformBackend {
     void (*closeInput)();
     void (*readKeys)(std::uint8_t keys[256]);
     void (*readMouse)(MouseState* state);  // motion and wheel since the last call
+    int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop
 };
 
-extern const PlatformBackend sdlBackend;
 extern const PlatformBackend headlessBackend;
+extern const PlatformBackend sdlBackend;  // built with VORTAN_SDL
+extern const PlatformBackend webBackend;  // built with VORTAN_WEB
+
+// This build's window backend (window_backend.cpp); the headless one when it has none.
+const PlatformBackend* windowBackend();
+
+// The loop of a backend whose sysRunLoop owns the thread: pass until false, then finish.
+int runLoopHere(bool (*pass)(), int (*finish)());
 
 // The backend that selectPlatform chose.
 const PlatformBackend& backend();

@@ -140,5 +140,5 @@ static void readMouse(MouseState* state)
 const PlatformBackend headlessBackend = {
     openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
     cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
-    readKeys, readMouse,
+    readKeys, readMouse, runLoopHere,
 };

@@ -2,12 +2,13 @@
 #pragma once
 
 enum PlatformKind : int {
-    platformSdl,       // a real window through SDL2
+    platformWindow,    // this build's real window: SDL2 on the desktop, the page's canvas in a browser
     platformHeadless,  // no window and no display: everything in memory (headless.h); the default
 };
 
 // Chooses the backend for every platform service; the program entry calls it before it makes
-// the window. Until then everything is headless, so that a test never opens a real box.
+// the window. Until then everything is headless, so that a test never opens a real box. A build
+// without a window backend stays headless, and its windows cannot be made.
 void selectPlatform(PlatformKind kind);
-// The backend in use.
-PlatformKind currentPlatform();
+// False in a build with no window backend, where only headless runs are possible.
+bool platformHasWindow();

@@ -373,5 +373,5 @@ static void readMouse(MouseState* state)
 const PlatformBackend sdlBackend = {
     openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
     cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
-    readKeys, readMouse,
+    readKeys, readMouse, runLoopHere,
 };

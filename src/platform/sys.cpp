@@ -22,9 +22,7 @@ static bool quitPending = false;
 static int quitCode = 0;
 static Window* allWindows = nullptr;  // keeps every window record reachable
 
-void selectPlatform(PlatformKind kind) { selected = kind == platformHeadless ? &headlessBackend : &sdlBackend; }
-
-PlatformKind currentPlatform() { return selected == &headlessBackend ? platformHeadless : platformSdl; }
+void selectPlatform(PlatformKind kind) { selected = kind == platformWindow ? windowBackend() : &headlessBackend; }
 
 const PlatformBackend& backend() { return *selected; }
 
@@ -172,3 +170,12 @@ void sysDebugOutput(const char* text)
 }
 
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y) { return backend().cursorPosition(x, y); }
+
+int sysRunLoop(bool (*pass)(), int (*finish)()) { return backend().runLoop(pass, finish); }
+
+int runLoopHere(bool (*pass)(), int (*finish)())
+{
+    while (pass()) {
+    }
+    return finish();
+}

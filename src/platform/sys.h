@@ -68,3 +68,8 @@ int sysErrorBox(const char* caption, const char* text);
 void sysDebugOutput(const char* text);
 // The cursor position in screen pixels; false when it cannot be known.
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y);
+
+// Runs the program's loop: pass until it returns false, then finish, whose status it returns.
+// On the desktop it returns when the loop has ended; in a browser, whose animation callback
+// calls pass, it returns at once. The program entry calls it after a good start.
+int sysRunLoop(bool (*pass)(), int (*finish)());

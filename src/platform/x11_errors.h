@@ -7,4 +7,8 @@
 // that harmless answer and hands every other error to the handler that was there before.
 // The SDL backend calls it before it starts SDL's video (SDL keeps the handler it finds and
 // puts it back when the video stops); calling it again does nothing.
+#if defined(VORTAN_X11_PRESENT)
 void installX11ErrorFilter();
+#else
+inline void installX11ErrorFilter() {}  // built without X11: nothing to filter
+#endif

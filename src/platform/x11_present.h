@@ -11,6 +11,7 @@ struct X11Presenter;
 // the window is not on X11 or its visual, the server or shared memory does not allow it;
 // the SDL backend then copies into the window's surface instead. Each presenter has its own
 // connection to the server.
+#if defined(VORTAN_X11_PRESENT)
 X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height);
 // The image to draw the next frame into, once the server has finished reading it: its first
 // word and its row pitch in bytes.
@@ -21,3 +22,11 @@ void x11PresentImage(X11Presenter* presenter);
 void x11RepaintImage(X11Presenter* presenter);
 // Waits for the server, then frees the images and closes the connection; before the window goes.
 void x11ClosePresenter(X11Presenter* presenter);
+#else
+// Built without the X11 presenter: the SDL backend always copies into the window's surface.
+inline X11Presenter* x11OpenPresenter(SDL_Window*, int, int) { return nullptr; }
+inline std::uint32_t* x11DrawingImage(X11Presenter*, int*) { return nullptr; }
+inline void x11PresentImage(X11Presenter*) {}
+inline void x11RepaintImage(X11Presenter*) {}
+inline void x11ClosePresenter(X11Presenter*) {}
+#endif

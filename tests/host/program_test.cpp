@@ -154,27 +154,25 @@ TEST_F(ProgramTest, SavedFramesGoWhereTheyWereNamedEvenWithAnotherDataFolder)
     EXPECT_NE(saved.errors.find("vortan: frame 5 was not saved to "), std::string::npos) << saved.errors;
 }
 
-TEST_F(ProgramTest, WithoutAnyFontTheBoxComesOnceAndTheFramesHaveNoText)
+// The face is built into the program: no font installed or configured on the machine changes the text.
+TEST_F(ProgramTest, TheStatusLineNeedsNoInstalledFont)
 {
     std::ofstream(scratch / "no-fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    std::ofstream(scratch / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir></fontconfig>\n";
-    const struct {
-        const char* config;
-        const char* errors;
-        bool text;
-    } cases[] = {{"no-fonts.conf", "Error !: Error Couldnt create font\n", false}, {"fonts.conf", "", true}};
-    for (const auto& test : cases) {
-        ProgramRun run = this->run({"--headless", "--frames", "3", "--save-frame", "2:frame.png"},
-                                   {"FONTCONFIG_FILE=" + (scratch / test.config).string()});
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (const char* environment : {"FONTCONFIG_FILE=/nonexistent", "XDG_DATA_DIRS=/nonexistent"}) {
+        std::string config = "FONTCONFIG_FILE=" + (scratch / "no-fonts.conf").string();
+        ProgramRun run = this->run({"--headless", "--frames", "3", "--save-frame", "2:frame.png"}, {config, environment});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.errors, test.errors);
+        EXPECT_EQ(run.errors, "");
         std::vector<std::uint32_t> picture;
         int width = 0, height = 0;
         std::string error;
         ASSERT_TRUE(readPng((scratch / "frame.png").c_str(), &picture, &width, &height, &error)) << error;
-        bool red = false;
+        int red = 0;
         for (int y = 0; y < 14; ++y)
-            for (int x = 0; x < 100; ++x) red |= (picture[y * width + x] & 0xFF0000u) != 0;
-        EXPECT_EQ(red, test.text) << test.config;
+            for (int x = 0; x < 100; ++x) red += (picture[y * width + x] & 0xFF0000u) != 0;
+        EXPECT_GT(red, 100) << "the status line is drawn";
+        pictures.push_back(picture);
     }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
