@@ -2,6 +2,7 @@
 // the browser's animation frames, presents through ImageData and error boxes as a dialog.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <wasm_simd128.h>
 
 #include <cstring>
 #include <new>
@@ -23,6 +24,7 @@ static int (*loopFinish)() = nullptr;
 static bool waitAsked = false;          // a pass asked to wait for an event
 static bool loopPaused = false;         // the animation callback is off until the next event
 static int presents = 0;
+static VideoDevice* shownDevice = nullptr;  // presented since the canvas was last given a picture
 
 // Events that came from the page, waiting to be taken as messages.
 static constexpr int eventQueueSize = 256;
@@ -255,15 +257,26 @@ static bool pollEvent(Message* message)
 // until the next event.
 static void waitEvent() { waitAsked = true; }
 
+// Gives the canvas the last presented picture. The browser paints after the callback, so
+// it shows the same as a put per present would, with one copy however many frames there were.
+static void showPresented()
+{
+    if (shownDevice == nullptr) return;
+    webPutImage(shownDevice->native, shownDevice->backBuffer.width, shownDevice->backBuffer.height);
+    shownDevice = nullptr;
+    webNotePresent(presents);
+}
+
 static void endLoop()
 {
     emscripten_cancel_main_loop();
+    showPresented();
     webNoteFinished(loopFinish());
 }
 
-// One animation frame: passes until a frame was presented (frames back to back for the
-// bench budget's milliseconds), the loop ended, or a pass asked to wait.
-static void animationFrame()
+// Passes until a frame was presented (frames back to back for the bench budget's
+// milliseconds), the loop ended, or a pass asked to wait, which pauses the loop.
+static void runPasses()
 {
     const double budget = webBenchBudget();
     const double start = emscripten_get_now();
@@ -283,16 +296,25 @@ static void animationFrame()
     }
 }
 
+static void animationFrame()
+{
+    runPasses();
+    showPresented();
+}
+
 // Hands the passes to the browser's animation frames and returns to it: main ends here
-// without running the program's exit, so everything stays for the callbacks.
+// without running the program's exit, so everything stays for the callbacks. A bench does
+// not wait for the display: its callbacks follow each other at once.
 static int runLoop(bool (*pass)(), int (*finish)())
 {
     loopPass = pass;
     loopFinish = finish;
-    emscripten_set_main_loop(animationFrame, 0, true);
-    return 0;  // not reached: the call above does not return
+    emscripten_set_main_loop(animationFrame, 0, false);
+    if (webBenchBudget() > 0) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    emscripten_exit_with_live_runtime();
 }
 
+// The canvas keeps its picture by itself.
 static void repaint(Window*) {}
 
 static bool errorBox(const char* caption, const char* text) { return webErrorBox(caption, text) != 0; }
@@ -318,24 +340,35 @@ static bool openDevice(VideoDevice* device)
 
 // 0xAARRGGBB words are blue, green, red, alpha in memory; the canvas wants red first, and
 // opaque pixels, as a window shows them.
+static void copyRowForCanvas(const std::uint32_t* row, std::size_t width, std::uint32_t* out)
+{
+    const v128_t order = wasm_i8x16_make(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        wasm_v128_store(out + x, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(row + x), order), opaque));
+    }
+    for (; x < width; ++x) out[x] = 0xFF000000u | (row[x] & 0x0000FF00u) | (row[x] >> 16 & 0xFFu) | (row[x] & 0xFFu) << 16;
+}
+
 static void present(VideoDevice* device)
 {
     const BackBuffer& buffer = device->backBuffer;
     auto* rgba = static_cast<std::uint32_t*>(device->native);
     const std::size_t width = static_cast<std::size_t>(buffer.width);
     for (int y = 0; y < buffer.height; ++y) {
-        const std::uint32_t* row = buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4);
-        std::uint32_t* out = rgba + static_cast<std::size_t>(y) * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            std::uint32_t word = row[x];
-            out[x] = 0xFF000000u | (word & 0x0000FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
-        }
+        copyRowForCanvas(buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4),
+                         width, rgba + static_cast<std::size_t>(y) * width);
     }
-    webPutImage(rgba, buffer.width, buffer.height);
-    webNotePresent(++presents);
+    ++presents;
+    shownDevice = device;
 }
 
-static void closeDevice(VideoDevice* device) { delete[] static_cast<std::uint32_t*>(device->native); }
+static void closeDevice(VideoDevice* device)
+{
+    if (shownDevice == device) showPresented();
+    delete[] static_cast<std::uint32_t*>(device->native);
+}
 
 static bool openInput() { return true; }
 static void closeInput() {}

@@ -1,5 +1,6 @@
 // The cross-fade of two pictures onto the frame surface, row by row.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -111,23 +112,51 @@ bool crossFadeWideAvailable() { return __builtin_cpu_supports("avx2"); }
 // WebAssembly's 128-bit vectors: sixteen pixels are 48 bytes, three vectors of sixteen
 // channels each, blended four channels to a float vector.
 
-// Sixteen blended channel bytes from sixteen of each picture (blendChannel's arithmetic).
-// pmin(limit, v) is v < limit ? v : limit, so a NaN becomes 255; the saturating conversion
-// gives 0x80000000, low byte 0, for values below -2^31, as blendChannel does.
+// Byte indices that put channels 4g to 4g + 3 of a vector into the low bytes of four 32-bit
+// lanes; an index of 16 or more gives a zero byte. (Widening with the extend operations
+// instead lets the compiler split the conversion to floats into single lanes.)
+struct LaneTable {
+    std::uint8_t index[4][16];
+};
+
+static constexpr LaneTable makeLaneTable()
+{
+    LaneTable table{};
+    for (int group = 0; group < 4; ++group) {
+        for (int byte = 0; byte < 16; ++byte) table.index[group][byte] = byte % 4 == 0 ? 4 * group + byte / 4 : 0x80;
+    }
+    return table;
+}
+
+static constexpr LaneTable lanes = makeLaneTable();
+
+// Four blended channels in the low bytes of 32-bit lanes (blendChannel's arithmetic).
+// pmin(limit, v) is v < limit ? v : limit, so a NaN becomes 255. Bounded: every value lies
+// within 2^22 of 0, so adding 1.5 * 2^23 to its truncation gives the float whose low bits are
+// the truncation's, two's complement. Otherwise the saturating conversion, which gives
+// 0x80000000, low byte 0, below -2^31, as blendChannel does.
+template <bool bounded>
+static inline v128_t blendFour(v128_t aBytes, v128_t bBytes, int group, v128_t keep, v128_t alpha)
+{
+    const v128_t index = wasm_v128_load(lanes.index[group]);
+    const v128_t a = wasm_f32x4_convert_i32x4(wasm_i8x16_swizzle(aBytes, index));
+    const v128_t b = wasm_f32x4_convert_i32x4(wasm_i8x16_swizzle(bBytes, index));
+    v128_t value = wasm_f32x4_add(wasm_f32x4_mul(b, keep), wasm_f32x4_mul(a, alpha));
+    value = wasm_f32x4_pmin(wasm_f32x4_splat(255.0f), value);
+    if constexpr (bounded) return wasm_f32x4_add(wasm_f32x4_trunc(value), wasm_f32x4_splat(12582912.0f));
+    return wasm_i32x4_trunc_sat_f32x4(value);
+}
+
+// Sixteen blended channel bytes from sixteen of each picture.
+template <bool bounded>
 static inline v128_t blendSixteen(const std::uint8_t* a, const std::uint8_t* b, v128_t keep, v128_t alpha)
 {
     const v128_t aBytes = wasm_v128_load(a);
     const v128_t bBytes = wasm_v128_load(b);
-    const v128_t aHalves[2] = {wasm_u16x8_extend_low_u8x16(aBytes), wasm_u16x8_extend_high_u8x16(aBytes)};
-    const v128_t bHalves[2] = {wasm_u16x8_extend_low_u8x16(bBytes), wasm_u16x8_extend_high_u8x16(bBytes)};
+    const v128_t lowByte = wasm_i32x4_splat(0xFF);
     v128_t quarters[4];
-    for (int q = 0; q < 4; ++q) {
-        v128_t aWords = q % 2 == 0 ? wasm_u32x4_extend_low_u16x8(aHalves[q / 2]) : wasm_u32x4_extend_high_u16x8(aHalves[q / 2]);
-        v128_t bWords = q % 2 == 0 ? wasm_u32x4_extend_low_u16x8(bHalves[q / 2]) : wasm_u32x4_extend_high_u16x8(bHalves[q / 2]);
-        v128_t value = wasm_f32x4_add(wasm_f32x4_mul(wasm_f32x4_convert_i32x4(bWords), keep),
-                                      wasm_f32x4_mul(wasm_f32x4_convert_i32x4(aWords), alpha));
-        value = wasm_f32x4_pmin(wasm_f32x4_splat(255.0f), value);
-        quarters[q] = wasm_v128_and(wasm_i32x4_trunc_sat_f32x4(value), wasm_i32x4_splat(0xFF));
+    for (int group = 0; group < 4; ++group) {
+        quarters[group] = wasm_v128_and(blendFour<bounded>(aBytes, bBytes, group, keep, alpha), lowByte);
     }
     return wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(quarters[0], quarters[1]),
                                    wasm_u16x8_narrow_i32x4(quarters[2], quarters[3]));
@@ -161,14 +190,15 @@ static constexpr GatherTable makeGatherTable()
 static constexpr GatherTable gather = makeGatherTable();
 
 // Sixteen blended pixels as opaque surface words.
+template <bool bounded>
 static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128_t keep, v128_t alpha,
                                       std::uint32_t* target)
 {
     const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
     const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
-    const v128_t channels[4] = {blendSixteen(aBytes, bBytes, keep, alpha),
-                                blendSixteen(aBytes + 16, bBytes + 16, keep, alpha),
-                                blendSixteen(aBytes + 32, bBytes + 32, keep, alpha), wasm_i32x4_splat(0)};
+    const v128_t channels[4] = {blendSixteen<bounded>(aBytes, bBytes, keep, alpha),
+                                blendSixteen<bounded>(aBytes + 16, bBytes + 16, keep, alpha),
+                                blendSixteen<bounded>(aBytes + 32, bBytes + 32, keep, alpha), wasm_i32x4_splat(0)};
     const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
     for (int w = 0; w < 4; ++w) {
         const v128_t* from = channels + w * 3 / 4;
@@ -178,19 +208,32 @@ static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128
     }
 }
 
-void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
+template <bool bounded>
+static void blendRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
 {
     const v128_t alphas = wasm_f32x4_splat(alpha);
     const v128_t keeps = wasm_f32x4_splat(1.0f - alpha);
+    for (int done = 0; done + 16 <= count; done += 16) {
+        blendSixteenPixels<bounded>(a + done, b + done, keeps, alphas, target + done);
+    }
+    // The last few pixels: the last sixteen again, which writes the same words over the overlap.
+    if (count % 16 != 0) blendSixteenPixels<bounded>(a + count - 16, b + count - 16, keeps, alphas, target + count - 16);
+}
+
+void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
+{
     if (count < 16) {
         crossFadeRowPortable(a, b, count, alpha, target);
         return;
     }
-    for (int done = 0; done + 16 <= count; done += 16) {
-        blendSixteenPixels(a + done, b + done, keeps, alphas, target + done);
+    // |b * keep + a * alpha| <= 255 * (|keep| + |alpha|), and rounding adds far less than
+    // the margin to 2^22; false for a NaN or infinite alpha.
+    const float bound = 255.0f * (std::fabs(1.0f - alpha) + std::fabs(alpha));
+    if (bound < 2097152.0f) {
+        blendRowWide<true>(a, b, count, alpha, target);
+    } else {
+        blendRowWide<false>(a, b, count, alpha, target);
     }
-    // The last few pixels: the last sixteen again, which writes the same words over the overlap.
-    if (count % 16 != 0) blendSixteenPixels(a + count - 16, b + count - 16, keeps, alphas, target + count - 16);
 }
 
 bool crossFadeWideAvailable() { return true; }
