@@ -53,11 +53,13 @@
   };
 
   // frame: frames presented; done: the loop has ended (after the last frame of ?frames=N,
-  // which the canvas keeps); error: the text of the last error box, such as a failed start.
+  // which the canvas keeps); error: the text of the last error box, such as a failed start;
+  // waiting: the loop is paused until an event; callbacks: the loop's calls so far.
   window.vortan = {
     get frame() { return Module.presentedFrames || 0; },
     get done() { return Module.finishStatus !== undefined; },
     get error() { return errorText; },
     get waiting() { return Module.waiting === true; },
+    get callbacks() { return Module.callbacks || 0; },
   };
 })();

@@ -62,9 +62,11 @@ EM_JS(int, webErrorBox, (const char* caption, const char* text), {
     return 1;
 });
 
-// What the page reads: the frames presented, a paused loop, the end of the loop and its status.
+// What the page reads: the frames presented, a paused loop, the loop's callbacks, the end of
+// the loop and its status.
 EM_JS(void, webNotePresent, (int count), { Module['presentedFrames'] = count; });
 EM_JS(void, webNoteWaiting, (int waiting), { Module['waiting'] = waiting !== 0; });
+EM_JS(void, webNoteCallback, (), { Module['callbacks'] = (Module['callbacks'] || 0) + 1; });
 EM_JS(void, webNoteFinished, (int status), {
     Module['finishStatus'] = status;
     if (Module['onFinish']) Module['onFinish'](status);
@@ -298,6 +300,7 @@ static void runPasses()
 
 static void animationFrame()
 {
+    webNoteCallback();
     runPasses();
     showPresented();
 }

@@ -133,21 +133,34 @@ describe('keys and focus', () => {
     }
   });
 
-  it('losing the focus stops the frames and pauses the loop; a click on the canvas resumes them', async () => {
-    const page = await openPage(browser, server.url, '');
-    try {
-      await waitFor(page, () => window.vortan.frame >= 5);
-      await page.evaluate(() => document.getElementById('canvas').blur());
-      await waitFor(page, () => window.vortan.waiting);
-      const stopped = await page.evaluate(() => window.vortan.frame);
-      await page.waitForTimeout(500);
-      assert.deepEqual(await page.evaluate(() => [window.vortan.frame, window.vortan.waiting]), [stopped, true]);
-      await page.click('#canvas');
-      await waitFor(page, (count) => window.vortan.frame >= count + 5, stopped);
-      assert.equal(await page.evaluate(() => window.vortan.waiting), false);
-      assert.deepEqual(page.errors, []);
-    } finally {
-      await page.close();
-    }
-  });
+  // Headless Chromium never hides its pages, so the page's visibility is played to it: the
+  // property the browser would change, then the event it would send.
+  function setHidden(hidden) {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }
+  const pauses = [
+    { stops: 'the canvas losing the focus', resumes: 'a click on the canvas', stop: (page) => page.evaluate(() => document.getElementById('canvas').blur()), resume: (page) => page.click('#canvas') },
+    { stops: 'the page hidden', resumes: 'shown again', stop: (page) => page.evaluate(setHidden, true), resume: (page) => page.evaluate(setHidden, false) },
+  ];
+  for (const pause of pauses) {
+    it(pause.stops + ' stops the frames and pauses the loop; ' + pause.resumes + ' resumes them', async () => {
+      const page = await openPage(browser, server.url, '');
+      try {
+        await waitFor(page, () => window.vortan.frame >= 5);
+        await pause.stop(page);
+        await waitFor(page, () => window.vortan.waiting);
+        const stopped = await page.evaluate(() => [window.vortan.frame, window.vortan.callbacks, true]);
+        await page.waitForTimeout(500);
+        assert.deepEqual(await page.evaluate(() => [window.vortan.frame, window.vortan.callbacks, window.vortan.waiting]), stopped);
+        await pause.resume(page);
+        await waitFor(page, (count) => window.vortan.frame >= count + 5, stopped[0]);
+        assert.equal(await page.evaluate(() => window.vortan.waiting), false);
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
