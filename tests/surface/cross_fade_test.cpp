@@ -141,8 +141,9 @@ TEST(CrossFade, DrawsNothingWithoutBothPicturesOrALock)
 
 TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
 {
-    // The wide kernel takes eight pixels at a time and leaves the rest to the portable one.
-    if (!crossFadeAvx2Available()) GTEST_SKIP() << "this processor has no AVX2";
+    // The wide kernel takes eight (AVX2) or sixteen (WebAssembly) pixels at a time, the last
+    // ones again over the overlap, and leaves rows shorter than that to the portable one.
+    if (!crossFadeWideAvailable()) GTEST_SKIP() << "this processor has no wide kernel";
     Bitmap self, other;
     makeRandomPicture(self, 40, 1, 5);
     makeRandomPicture(other, 40, 1, 6);
@@ -152,7 +153,7 @@ TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
         for (int count = 0; count <= 40; ++count) {
             std::vector<std::uint32_t> portable(41, untouched), wide(41, untouched);
             crossFadeRowPortable(self.pixels, other.pixels, count, alpha, portable.data());
-            crossFadeRowAvx2(self.pixels, other.pixels, count, alpha, wide.data());
+            crossFadeRowWide(self.pixels, other.pixels, count, alpha, wide.data());
             ASSERT_EQ(portable, wide) << "alpha " << alpha << ", " << count << " pixels";
             ASSERT_EQ(wide[count], untouched);
         }
