@@ -18,6 +18,7 @@ run_build() {
 
 run_build "$top/build" -DCMAKE_BUILD_TYPE=Release
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
+"$top/tools/fuzz.sh" 30
 
 # The browser edition, against the frames of the optimised native build.
 "$top/tools/web_test.sh"

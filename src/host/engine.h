@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/graphics_context.h"
+#include "surface/graphics_context.h"
 #include "host/input.h"
 #include "host/text_overlay.h"
 #include "platform/sys.h"

@@ -11,9 +11,9 @@
 #define VORTAN_CROSS_FADE_SIMD128 1
 #endif
 
-#include "host/engine.h"
 #include "surface/bitmap.h"
 #include "surface/cross_fade_rows.h"
+#include "surface/frame_surface.h"
 
 // Pixels blended in one go by the portable kernel; their channel bytes wait on the stack.
 constexpr int crossFadeChunk = 256;
@@ -247,9 +247,9 @@ void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alp
 bool crossFadeWideAvailable() { return false; }
 #endif
 
-void Bitmap::drawCrossFade(int x, int y, int columns, int rows, Engine* engine, Bitmap* other, float alpha)
+void Bitmap::drawCrossFade(int x, int y, int columns, int rows, FrameSurface* target, Bitmap* other, float alpha)
 {
-    FrameSurface& surface = engine->frameSurface;
+    const FrameSurface& surface = *target;
     if (pixels == nullptr || other == nullptr || other->pixels == nullptr || surface.pixels == nullptr) return;
 
     // The part of the area that both pictures hold and that lands in the writable area of

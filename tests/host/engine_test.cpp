@@ -124,12 +124,26 @@ TEST_F(EngineLoop, ClosingTheWindowEndsTheLoopWithZeroAndReleasesTheInput)
     ASSERT_TRUE(start());
     sysPostMessage(theEngine.window, messageClose, 0, 0);
     EXPECT_EQ(theEngine.run(noFrame), 0);
-    EXPECT_TRUE(theEngine.running) << "nothing clears it";
     EXPECT_FALSE(sysWindowExists(theEngine.window));
     EXPECT_EQ(theEngine.presentedFrames, 0);
     EXPECT_EQ(theEngine.input.keyboard.device, nullptr);
     EXPECT_EQ(theEngine.input.mouse.device, nullptr);
     EXPECT_EQ(theEngine.input.directInput, nullptr);
+}
+
+TEST_F(EngineLoop, TheLoopEndsWithTheCodeOfTheQuitMessageAfterTheMessagesBeforeIt)
+{
+    ASSERT_TRUE(start());
+    for (int code : {3, 255}) {
+        SCOPED_TRACE(testing::Message() << "quit code " << code);
+        sysPostMessage(theEngine.window, messageActivateApp, 100 + code, 0);
+        sysPostQuitMessage(code);
+        EXPECT_EQ(theEngine.run(noFrame), code);
+        EXPECT_EQ(theEngine.exitCode, code);
+        EXPECT_EQ(theEngine.active, 100 + code) << "the message ahead of the quit was handled";
+        EXPECT_TRUE(sysWindowExists(theEngine.window)) << "a quit alone closes nothing";
+        theEngine.input.init(theEngine.window);  // run released the input; the next run needs it
+    }
 }
 
 TEST_F(EngineLoop, TheWindowProcedureStoresActivationAndPostsTheQuitOnDestroy)

@@ -16,11 +16,13 @@ static void load()
     if (const char* failure = std::getenv("VORTAN_PROBE_FAIL")) throw Err(failure);
 }
 
-// Prints the first frame, every hundredth, and every key that went down or up.
+// Prints the first frame, every hundredth (every one with VORTAN_PROBE_EVERY_FRAME set), and
+// every key that went down or up.
 static void frame(void*)
 {
     static std::uint8_t previous[256];
     static int frames = 0;
+    static const bool everyFrame = std::getenv("VORTAN_PROBE_EVERY_FRAME") != nullptr;
     ++frames;
     theEngine.frameSurface.lock();
     for (int x = 0; x < 100; ++x) theEngine.frameSurface.plotPixel(x, 20, theEngine.frameSurface.lockedRect.pitch, 0xFF00FF00u);
@@ -34,7 +36,7 @@ static void frame(void*)
         }
     }
     std::memcpy(previous, keys, sizeof previous);
-    if (frames == 1 || frames % 100 == 0) std::printf("frame %d\n", frames);
+    if (frames == 1 || frames % 100 == 0 || everyFrame) std::printf("frame %d\n", frames);
     std::fflush(stdout);
 }
 

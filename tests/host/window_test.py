@@ -58,11 +58,23 @@ class Program:
                 return line
         fail("no line with %s within %.0f s" % (what, timeout))
 
-    def drain(self):
-        taken = []
-        while not self.lines.empty():
-            taken.append(self.lines.get())
-        return taken
+    def expect_quiet(self, what, wanted, period, timeout=TIMEOUT):
+        """Waits until no line that satisfies wanted has come for period seconds. what names
+        the quiet."""
+        end = time.monotonic() + timeout
+        quiet_since = time.monotonic()
+        while time.monotonic() < end:
+            try:
+                line = self.lines.get(timeout=0.05)
+            except queue.Empty:
+                if self.process.poll() is not None:
+                    fail("the program ended early with status %s: %s" % (self.process.returncode, self.errors()))
+                if time.monotonic() - quiet_since >= period:
+                    return
+                continue
+            if wanted(line):
+                quiet_since = time.monotonic()
+        fail("no %s within %.0f s" % (what, timeout))
 
     def wait(self):
         try:
@@ -81,19 +93,31 @@ class Program:
 
 
 def top_windows(display):
-    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME)."""
+    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME).
+
+    Other clients create and destroy windows while the tree is walked: a window that is gone
+    by the time it is asked for its name or its children is left out, with its subtree."""
+    from Xlib import error
     found = []
     utf8 = display.intern_atom("UTF8_STRING")
     net_name = display.intern_atom("_NET_WM_NAME")
 
+    def name_of(window):
+        prop = window.get_full_property(net_name, utf8)
+        if prop is not None:
+            return prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
+        return window.get_wm_name()
+
     def walk(window):
-        for child in window.query_tree().children:
-            name = None
-            prop = child.get_full_property(net_name, utf8)
-            if prop is not None:
-                name = prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
-            else:
-                name = child.get_wm_name()
+        try:
+            children = window.query_tree().children
+        except error.XError:  # the window went away
+            return
+        for child in children:
+            try:
+                name = name_of(child)
+            except error.XError:  # went away between query_tree and here
+                continue
             if name:
                 found.append((child, name))
             walk(child)
@@ -138,26 +162,23 @@ def check_keys(display, program):
     program.expect_line("the first frame", lambda line: line == "frame 1")
 
     for key, name in (("space", "SPACE"), ("Up", "UP"), ("r", "R")):
-        xdotool("keydown", key)
-        program.expect_line(name + " down", lambda line, n=name: line.endswith(" key %s down" % n))
-        xdotool("keyup", key)
+        try:
+            xdotool("keydown", key)
+            program.expect_line(name + " down", lambda line, n=name: line.endswith(" key %s down" % n))
+        finally:  # a key left down would be held in every later test on this server
+            xdotool("keyup", key)
         program.expect_line(name + " up", lambda line, n=name: line.endswith(" key %s up" % n))
 
-    # Another client takes the focus: the frames stop; the focus given back resumes them.
+    # Another client takes the focus: the frames stop (the probe prints every frame, so a
+    # second without a frame line means none was drawn); the focus given back resumes them.
     from Xlib import X
     root = display.screen().root
     other = root.create_window(700, 0, 100, 100, 0, display.screen().root_depth)
     other.map()
     display.sync()
-    time.sleep(0.2)
     other.set_input_focus(X.RevertToParent, X.CurrentTime)
     display.sync()
-    time.sleep(0.5)
-    program.drain()
-    time.sleep(0.7)
-    late = [line for line in program.drain() if line.startswith("frame ")]
-    if late:
-        fail("frames went on without the focus: %s" % late[:3])
+    program.expect_quiet("pause in the frames without the focus", lambda line: line.startswith("frame "), 1.0)
     window.set_input_focus(X.RevertToParent, X.CurrentTime)
     display.sync()
     program.expect_line("frames after the focus came back", lambda line: line.startswith("frame "))
@@ -187,6 +208,8 @@ def main():
         return SKIPPED
     from Xlib import display as xdisplay
     mode, arguments = sys.argv[1], sys.argv[2:]
+    if mode == "keys":
+        os.environ["VORTAN_PROBE_EVERY_FRAME"] = "1"
     display = xdisplay.Display()
     program = Program(arguments)
     try:
