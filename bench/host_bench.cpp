@@ -1,4 +1,4 @@
-// Host costs: presenting one frame through a real SDL window, and drawing the status line.
+// Host costs: presenting one frame through a real SDL window, plain or enlarged, and drawing the status line.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "surface/graphics_context.h"
 #include "host/text_overlay.h"
 #include "platform/font.h"
+#include "platform/picture_scale.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "platform/vid.h"
@@ -16,15 +17,18 @@ static std::intptr_t ignoreMessages(Window* window, unsigned message, std::uintp
     return message == messageClose ? 0 : sysDefaultWindowProcedure(window, message, wParam, lParam);
 }
 
-// Copying the 640x480 back buffer into the window and showing it (needs an X server).
+// Showing the 640x480 back buffer in a window of the given scale: at 1 the server copies the
+// image the frame was drawn into; larger, each pixel is first widened into an N x N block of
+// the window's image (needs an X server).
 static void presentOneFrame(benchmark::State& state)
 {
+    const int scale = static_cast<int>(state.range(0));
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY: start an X server (Xvfb) to measure presents");
         return;
     }
     selectPlatform(platformWindow);
-    Window* window = sysCreateWindow("Vortan_C", 0, 0, 640, 480, false, ignoreMessages);
+    Window* window = sysCreateWindow("Vortan_C", 0, 0, 640 * scale, 480 * scale, false, ignoreMessages);
     VideoSystem* system = vidCreateSystem();
     VideoDevice* device = nullptr;
     DeviceParameters parameters{640, 480, formatA8R8G8B8, true};
@@ -41,7 +45,24 @@ static void presentOneFrame(benchmark::State& state)
     vidReleaseSystem(system);
     sysDestroyWindow(window);
 }
-BENCHMARK(presentOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presentOneFrame)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The program's own part of an enlarged present: the picture widened into a window-sized image.
+static void enlargePicture(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    std::vector<std::uint32_t> picture(640 * 480, 0xFF204060u);
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(640 * scale) * (480 * scale));
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    PictureFit fit = fitPicture(640, 480, 640 * scale, 480 * scale);
+    for (auto _ : state) {
+        scalePicture(picture.data(), 640, 480, 2560, image.data(), 640 * scale, 480 * scale, 2560 * scale, fit);
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()) * 4);
+}
+BENCHMARK(enlargePicture)->ArgName("scale")->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The scene's status line, rendered and blended into a 640x480 buffer, once per frame.
 static void statusLine(benchmark::State& state)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  libsdl2-dev libx11-dev libxext-dev fonts-liberation libpng-dev
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev fonts-liberation libpng-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
   libstb-dev clang libclang-rt-14-dev ffmpeg

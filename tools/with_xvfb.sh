@@ -6,7 +6,7 @@ for number in $(seq 90 140); do
   if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then display=":$number"; break; fi
 done
 [[ -n "$display" ]] || { echo "with_xvfb: no free display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp > /tmp/xvfb-${display#:}.log 2>&1 &
+Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp > /tmp/xvfb-${display#:}.log 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do

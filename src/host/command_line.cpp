@@ -1,10 +1,9 @@
 // Parsing the command line into options; every value is checked before anything starts.
 #include "host/command_line.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 
 #include "platform/keys.h"
 
@@ -19,6 +18,12 @@ const char usageText[] =
     "  --freeze N           draw no frame after frame N; the window keeps it until closed\n"
     "  --hold KEY@A[-B]     hold KEY during frames A to B (from 1); may be repeated\n"
     "  --save-frame N:FILE  write frame N as presented to FILE (24-bit PNG); may be repeated\n"
+    "  --save-frames A-B:PATTERN\n"
+    "                       write frames A to B, each to PATTERN with its number put in for\n"
+    "                       the one %d or %0Nd (frames/%04d.png); may be repeated\n"
+    "  --fps N              draw at most N frames a second (1 to 1000); unpaced by default\n"
+    "  --scale N            a window N times as large (1 to 8), each pixel an N x N block\n"
+    "  --fullscreen         cover the screen, the picture enlarged as far as it fits; Escape ends\n"
     "  --bench              print the frame rate and the mean time of each phase at the end\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
@@ -26,15 +31,15 @@ const char usageText[] =
     "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
 
-// A whole decimal number from 1 to INT_MAX, nothing else.
-static bool parseCount(const std::string& text, int* value)
+// A whole decimal number from 1 to 2^63 - 1, nothing else; larger ones are refused, never wrapped.
+static bool parseCount(const std::string& text, std::int64_t* value)
 {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    long number = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < 1 || number > INT_MAX) return false;
-    *value = static_cast<int>(number);
+    std::int64_t number = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, number);
+    if (failure != std::errc{} || stop != end || number < 1) return false;
+    *value = number;
     return true;
 }
 
@@ -50,6 +55,29 @@ static bool parseHold(const std::string& text, KeyHold* hold)
     hold->lastFrame = hold->firstFrame;
     if (dash != std::string::npos && !parseCount(range.substr(dash + 1), &hold->lastFrame)) return false;
     return hold->code != 0 && hold->firstFrame <= hold->lastFrame;
+}
+
+// A whole number from first to last.
+static bool parseBounded(const std::string& text, int first, int last, int* value)
+{
+    int number = 0;
+    if (!parseCount(text, &number) || number < first || number > last) return false;
+    *value = number;
+    return true;
+}
+
+// A-B:PATTERN with A <= B and a pattern of one frame-number conversion.
+static bool parseSavedRange(const std::string& text, SavedFrameRange* range)
+{
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    std::string frames = text.substr(0, colon);
+    std::size_t dash = frames.find('-');
+    if (dash == std::string::npos || !parseCount(frames.substr(0, dash), &range->first) ||
+        !parseCount(frames.substr(dash + 1), &range->last)) {
+        return false;
+    }
+    return range->first <= range->last && parseFramePattern(text.substr(colon + 1), &range->pattern);
 }
 
 // N:FILE with a file name that is not empty.
@@ -74,7 +102,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             option.resize(equals);
             hasValue = true;
         }
-        bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame";
+        bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame" ||
+                          option == "--save-frames" || option == "--fps" || option == "--scale";
         if (takesValue && !hasValue) {
             if (i + 1 == argc) {
                 *error = "option " + option + " needs a value";
@@ -103,6 +132,16 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             SavedFrame saved;
             good = parseSavedFrame(value, &saved);
             if (good) commandLine->savedFrames.push_back(saved);
+        } else if (option == "--save-frames") {
+            SavedFrameRange range;
+            good = parseSavedRange(value, &range);
+            if (good) commandLine->savedRanges.push_back(range);
+        } else if (option == "--fps") {
+            good = parseBounded(value, 1, 1000, &commandLine->fps);
+        } else if (option == "--scale") {
+            good = parseBounded(value, 1, 8, &commandLine->scale);
+        } else if (option == "--fullscreen") {
+            commandLine->fullScreen = true;
         } else if (option == "--bench") {
             commandLine->bench = true;
         } else if (option == "--help" || option == "-h") {

@@ -1,20 +1,26 @@
 // The command line: options for data, headless runs, scripted frames and keys, and timing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/engine.h"
+#include "host/frame_pattern.h"
 #include "host/input.h"
 
 struct CommandLine {
     std::string dataDirectory;  // --data: empty means the working directory
     bool headless = false;      // --headless
-    int frames = 0;             // --frames: 0 means until the window is closed
-    int freeze = 0;             // --freeze: 0 means never
+    std::int64_t frames = 0;    // --frames: 0 means until the window is closed
+    std::int64_t freeze = 0;    // --freeze: 0 means never
     std::vector<KeyHold> holds;              // --hold, in the order given
     std::vector<SavedFrame> savedFrames;     // --save-frame, in the order given
     bool bench = false;         // --bench
+    std::vector<SavedFrameRange> savedRanges;  // --save-frames, in the order given
+    int fps = 0;                // --fps: 0 means unpaced
+    int scale = 1;              // --scale
+    bool fullScreen = false;    // --fullscreen
     bool help = false;          // --help
     bool version = false;       // --version
 };

@@ -24,12 +24,15 @@ void Engine::release()
 bool Engine::createWindow(const char* className, std::uint8_t fullScreen, int x, int y, int width, int height,
                           WindowProcedure windowProcedure, void*)
 {
-    Window* made = sysCreateWindow(className, x, y, width, height, fullScreen == 1, windowProcedure);
+    // The window is windowScale times the picture; the device fits the picture into it.
+    Window* made = sysCreateWindow(className, x, y, width * windowScale, height * windowScale, fullScreen == 1,
+                                   windowProcedure);
     if (made == nullptr) {
         showError("Couldnt create window!.\n");
         return false;
     }
     window = made;
+    this->fullScreen = fullScreen == 1;
     sysShowWindow(window);
     this->width = width;
     this->height = height;
@@ -82,6 +85,7 @@ bool Engine::createDevice(std::uint8_t fullScreen, int bitsPerPixel)
 void Engine::startLoop()
 {
     running = true;
+    pacer.restart();
     sysSetFocus(window);
 }
 
@@ -105,25 +109,39 @@ bool Engine::runPass(FrameCallback frameCallback)
         }
         sysDispatchMessage(&message);
     } else if (active != 0 && (freezeAfter <= 0 || presentedFrames < freezeAfter)) {
-        drawFrame(frameCallback);
+        // A paced loop sleeps until the frame is due, waking now and then for its messages.
+        if (!pacer.paced() || pacer.due(FramePacer::Clock::now())) {
+            drawFrame(frameCallback);
+        } else {
+            pacer.sleep(std::chrono::milliseconds(10));
+        }
     } else {
         sysWaitMessage();
     }
     return true;
 }
 
-// Writes the frame about to be presented where the command line asked for it.
-static void saveFrames(Engine* engine, int frame)
+// Writes one frame to a PNG file; false, with a line for the developer, when it cannot.
+static bool writeFrame(const BackBuffer& buffer, int frame, const std::string& path)
 {
+    std::string error;
+    if (writePng(path.c_str(), buffer.words, buffer.width, buffer.height, buffer.pitch, &error)) return true;
+    std::string line = "Couldnt write frame " + std::to_string(frame) + " to " + path + ": " + error;
+    sysDebugOutput(line.c_str());
+    return false;
+}
+
+// Writes the frame about to be presented where the command line asked for it.
+static void saveFrames(Engine* engine, std::int64_t frame)
+{
+    if (engine->graphics.backBuffer == nullptr) return;
+    const BackBuffer& buffer = *engine->graphics.backBuffer;
     for (SavedFrame& saved : engine->savedFrames) {
-        if (saved.frame != frame || engine->graphics.backBuffer == nullptr) continue;
-        const BackBuffer& buffer = *engine->graphics.backBuffer;
-        std::string error;
-        saved.written = writePng(saved.path.c_str(), buffer.words, buffer.width, buffer.height, buffer.pitch, &error);
-        if (!saved.written) {
-            std::string line = "Couldnt write frame " + std::to_string(saved.frame) + " to " + saved.path + ": " + error;
-            sysDebugOutput(line.c_str());
-        }
+        if (saved.frame == frame) saved.written = writeFrame(buffer, frame, saved.path);
+    }
+    for (SavedFrameRange& range : engine->savedRanges) {
+        if (frame < range.first || frame > range.last) continue;
+        if (writeFrame(buffer, frame, framePath(range.pattern, frame))) ++range.written;
     }
 }
 
@@ -134,7 +152,7 @@ void Engine::drawFrame(FrameCallback frameCallback)
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
-    if (!savedFrames.empty()) saveFrames(this, presentedFrames + 1);
+    if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, presentedFrames + 1);
     phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);
@@ -168,6 +186,9 @@ std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam
     case messageActivateApp:
         theEngine.active = static_cast<std::int32_t>(wParam);
         return 0;
+    case messageKeyDown:
+        if (wParam == keyEscape && theEngine.fullScreen) sysPostMessage(window, messageClose, 0, 0);
+        return sysDefaultWindowProcedure(window, message, wParam, lParam);
     default:
         return sysDefaultWindowProcedure(window, message, wParam, lParam);
     }

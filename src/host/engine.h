@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "surface/graphics_context.h"
+#include "host/frame_pacer.h"
+#include "host/frame_pattern.h"
 #include "host/input.h"
 #include "host/text_overlay.h"
 #include "platform/sys.h"
@@ -18,7 +20,7 @@ using FrameCallback = void (*)(void* context);
 
 // A frame to write to a PNG file as it is presented (--save-frame).
 struct SavedFrame {
-    int frame = 0;  // counted from 1
+    std::int64_t frame = 0;  // counted from 1
     std::string path;
     bool written = false;
 };
@@ -34,11 +36,15 @@ struct Engine {
     TextOverlay textOverlay;
     FrameSurface frameSurface;
     InputSystem input;
-    int presentedFrames = 0;               // frames presented since the loop started
-    int frameLimit = 0;                    // with a positive limit the window closes after so many frames
-    int freezeAfter = 0;                   // with a positive value no frame is drawn after so many
+    std::int64_t presentedFrames = 0;      // frames presented since the loop started
+    std::int64_t frameLimit = 0;           // with a positive limit the window closes after so many frames
+    std::int64_t freezeAfter = 0;          // with a positive value no frame is drawn after so many
     std::vector<SavedFrame> savedFrames;   // frames to write as they are presented
     int exitCode = 0;                      // the code of the quit message that ended the loop
+    std::vector<SavedFrameRange> savedRanges;  // runs of frames to write as they are presented
+    FramePacer pacer;                      // at most so many frames a second; unpaced by default
+    int windowScale = 1;                   // the window is so many times the picture's size
+    bool fullScreen = false;               // the window covers the screen; Escape closes it
 
     ~Engine();
 
@@ -62,7 +68,8 @@ struct Engine {
 };
 
 // The window procedure of the engine's window: destroy posts the quit message, activation is
-// stored in theEngine.active, everything else gets the default handling.
+// stored in theEngine.active, Escape closes a full-screen window (which has no close button),
+// everything else gets the default handling.
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The one engine of the program.

@@ -1,14 +1,18 @@
 // The program entry's work: options, start-up in a guarded block, the loop and its report.
 #include "host/program.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "host/command_line.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/saved_frame_files.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -34,20 +38,40 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
             return false;
         }
     }
+    for (SavedFrameRange& range : commandLine->savedRanges) {
+        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
+            std::string here = std::filesystem::current_path(failure).string();
+            if (failure) {
+                *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
+                return false;
+            }
+            range.pattern.before = here + "/" + range.pattern.before;
+        }
+    }
     if (commandLine->dataDirectory.empty()) return true;
     std::filesystem::current_path(commandLine->dataDirectory, failure);
     if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
     return !failure;
 }
 
-static void printBenchReport(int frames, double seconds)
+static void printBenchReport(std::int64_t frames, double seconds)
 {
-    std::printf("frames %d seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
+    double count = static_cast<double>(frames);
+    std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
-        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / frames : 0.0;
+        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
-    std::fflush(stdout);
+}
+
+// The status, or 1 when standard output did not take all that was written to it (a full disk).
+static int checkedOutput(int status)
+{
+    int failure = std::fflush(stdout) != 0 ? errno : 0;
+    if (failure == 0 && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "vortan: cannot write to standard output: %s\n",
+                 failure != 0 ? std::strerror(failure) : "write error");
+    return 1;
 }
 
 // Frames that were asked for but never presented or never written.
@@ -56,7 +80,14 @@ static bool allFramesSaved()
     bool all = true;
     for (const SavedFrame& saved : theEngine.savedFrames) {
         if (saved.written) continue;
-        std::fprintf(stderr, "vortan: frame %d was not saved to %s\n", saved.frame, saved.path.c_str());
+        std::fprintf(stderr, "vortan: frame %" PRId64 " was not saved to %s\n", saved.frame, saved.path.c_str());
+        all = false;
+    }
+    for (const SavedFrameRange& range : theEngine.savedRanges) {
+        long long wanted = range.last - range.first + 1;
+        if (range.written == wanted) continue;
+        std::fprintf(stderr, "vortan: %lld of frames %lld-%lld were not saved to %s\n", wanted - static_cast<long long>(range.written),
+                     static_cast<long long>(range.first), static_cast<long long>(range.last), framePatternText(range.pattern).c_str());
         all = false;
     }
     return all;
@@ -79,33 +110,52 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     if (commandLine.help || commandLine.version) {
         if (commandLine.help) std::fputs(usageText, stdout);
         if (!commandLine.help) std::printf("vortan %s\n", VORTAN_VERSION);
+        *status = checkedOutput(0);
         return false;
     }
-    if (commandLine.freeze > 0 && commandLine.headless) {
-        *status = badCommandLine("--freeze needs a window");
+    if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
+        *status = badCommandLine(commandLine.freeze > 0   ? "--freeze needs a window"
+                                 : commandLine.scale > 1 ? "--scale needs a window"
+                                                         : "--fullscreen needs a window");
         return false;
     }
+    if (commandLine.fullScreen && commandLine.scale > 1) {
+        *status = badCommandLine("--fullscreen chooses its own scale: give one of --fullscreen and --scale");
+        return false;
+    }
+#if defined(__EMSCRIPTEN__)
+    if (commandLine.fps > 0) {
+        *status = badCommandLine("--fps: the page paces the frames in a browser");
+        return false;
+    }
+#endif
     if (!commandLine.headless && !platformHasWindow()) {
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
 
+    sysCatchInterrupts();
+    sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
+    theEngine.savedRanges = commandLine.savedRanges;
+    theEngine.pacer.setRate(commandLine.fps);
+    theEngine.windowScale = commandLine.scale;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;
     benchReport = commandLine.bench;
     runningParts = parts;
 
     try {
-        if (theEngine.createWindow("Vortan_C", 0, 0, 0, 640, 480, windowProc, nullptr) &&
-            theEngine.createDevice(0, 32)) {
+        std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
+        if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
+            theEngine.createDevice(fullScreen, 32)) {
             parts.load();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
@@ -130,7 +180,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
-    return status;
+    return checkedOutput(status);
 }
 
 int programMain(int argc, char** argv, const ProgramParts& parts)

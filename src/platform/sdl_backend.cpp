@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl_keys.h"
+#include "platform/picture_scale.h"
 #include "platform/x11_errors.h"
 #include "platform/x11_present.h"
 
@@ -59,6 +60,9 @@ static bool startVideo()
     // Present through the window surface in shared memory, not through software OpenGL: it is
     // an order of magnitude faster and must be set before the first window is made.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's X11 class: SDL reads it from the environment as the video starts, and a
+    // class the user set there stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "vortan", 0);
     // Before SDL's own X11 handler, which hands back to this one when the video stops.
     installX11ErrorFilter();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -77,16 +81,21 @@ static bool startVideo()
 static bool openWindow(Window* window, const char* title)
 {
     if (!startVideo()) return false;
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", title);
-    Uint32 flags = SDL_WINDOW_HIDDEN | (window->fullScreen ? SDL_WINDOW_BORDERLESS : 0);
-    SDL_Window* native = SDL_CreateWindow(title, window->x, window->y, window->width, window->height, flags);
+    // Full screen is a window over the first display at the desktop's resolution, made at its
+    // size, so that it covers the screen with or without a window manager.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    SDL_Rect area{window->x, window->y, window->width, window->height};
+    if (window->fullScreen && SDL_GetDisplayBounds(0, &area) == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* native = SDL_CreateWindow(title, area.x, area.y, area.w, area.h, flags);
     if (native == nullptr) {
         reportSdlError("SDL window");
         stopVideo();
         return false;
     }
     SDL_SetWindowData(native, "Window", window);
+    x11WatchWindow(native);
     SDL_StopTextInput();  // key presses arrive as keys only, with no text events
+    if (window->fullScreen) SDL_ShowCursor(SDL_DISABLE);  // nothing to point at over the picture
     window->native = native;
     mainWindow = window;
     return true;
@@ -200,13 +209,22 @@ static void translate(const SDL_Event& event, Message* message)
 
 static bool pollEvent(Message* message)
 {
+    if (x11TakeWindowLoss()) {  // destroyed by another client: closed, as by its user
+        *message = Message{mainWindow, messageClose, 0, 0};
+        return true;
+    }
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) return false;
     translate(event, message);
     return true;
 }
 
-static void waitEvent() { SDL_WaitEvent(nullptr); }
+// In short steps: a signal or the window's loss queues no event, and must still end the wait.
+static void waitEvent()
+{
+    while (!interruptPending() && !x11WindowLost() && SDL_WaitEventTimeout(nullptr, 100) == 0) {
+    }
+}
 
 static void repaint(Window* window)
 {
@@ -256,7 +274,8 @@ static bool openDevice(VideoDevice* device)
     return false;
 }
 
-// Copies a back buffer of the device's own into the window's surface.
+// Copies a back buffer of the device's own into the window's surface, enlarged and centred in
+// a larger window (whose surface starts black).
 static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
 {
     int width = SDL_min(buffer.width, surface->w);
@@ -264,11 +283,8 @@ static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(static_cast<Uint8*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
-                        reinterpret_cast<const Uint8*>(buffer.words) + static_cast<std::size_t>(y) * buffer.pitch,
-                        static_cast<std::size_t>(width) * 4);
-        }
+        scalePicture(buffer.words, buffer.width, buffer.height, buffer.pitch, static_cast<std::uint32_t*>(surface->pixels),
+                     surface->w, surface->h, surface->pitch, fitPicture(buffer.width, buffer.height, surface->w, surface->h));
     } else {
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch, format,
                           surface->pixels, surface->pitch);

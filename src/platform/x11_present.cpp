@@ -6,17 +6,31 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <new>
+
+#include "platform/x11_errors.h"
+#include "platform/picture_scale.h"
 
 struct X11Presenter {
     Display* display = nullptr;
     ::Window window = 0;
     GC gc = nullptr;
-    int width = 0;
+    int width = 0;  // the images: the picture that the program draws
     int height = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    PictureFit fit;  // where the picture goes in the window
+    // A window larger than the picture: each image is put into this pixmap, which the server
+    // then draws into the window through a 1/scale transform with nearest sampling (RENDER).
+    Pixmap pixmap = 0;
+    Picture source = 0;
+    Picture target = 0;
     int completionEvent = 0;
     XImage* images[2] = {};
     XShmSegmentInfo segments[2] = {};
@@ -25,10 +39,21 @@ struct X11Presenter {
     int drawing = 0;    // the image the program draws into
 };
 
-// Takes completion events until the server has finished with the given image.
+// Takes completion events until the server has finished with the given image. An image sent
+// to a window that another client destroyed gets an error instead, which the filter takes as
+// the window's loss (x11_errors.h): then no image is read any more.
 static void waitForImage(X11Presenter* presenter, int image)
 {
     while (presenter->sent[image]) {
+        if (x11WindowLost()) {
+            presenter->sent[0] = presenter->sent[1] = false;
+            return;
+        }
+        if (XPending(presenter->display) == 0) {  // reads what came, errors included
+            pollfd ready = {ConnectionNumber(presenter->display), POLLIN, 0};
+            poll(&ready, 1, 100);
+            continue;
+        }
         XEvent event;
         XNextEvent(presenter->display, &event);
         if (event.type != presenter->completionEvent) continue;
@@ -80,6 +105,46 @@ static bool makeImage(X11Presenter* presenter, const XWindowAttributes& attribut
     return presenter->attached[k];
 }
 
+// The server's enlargement, for a window larger than the picture: a pixmap of the picture's
+// size, drawn into the window scaled by fit.scale with nearest sampling. False without RENDER.
+static bool openEnlargement(X11Presenter* presenter, const XWindowAttributes& attributes)
+{
+    Display* display = presenter->display;
+    presenter->windowWidth = attributes.width;
+    presenter->windowHeight = attributes.height;
+    presenter->fit = fitPicture(presenter->width, presenter->height, attributes.width, attributes.height);
+    int events = 0, errors = 0;
+    if (!XRenderQueryExtension(display, &events, &errors)) return false;
+    XRenderPictFormat* format = XRenderFindVisualFormat(display, attributes.visual);
+    if (format == nullptr) return false;
+    presenter->pixmap = XCreatePixmap(display, presenter->window, static_cast<unsigned>(presenter->width),
+                                      static_cast<unsigned>(presenter->height), static_cast<unsigned>(attributes.depth));
+    presenter->source = XRenderCreatePicture(display, presenter->pixmap, format, 0, nullptr);
+    presenter->target = XRenderCreatePicture(display, presenter->window, format, 0, nullptr);
+    XFixed step = XDoubleToFixed(1.0 / presenter->fit.scale);  // rounded down: stays inside each block
+    XTransform transform = {{{step, 0, 0}, {0, step, 0}, {0, 0, XDoubleToFixed(1.0)}}};
+    XRenderSetPictureTransform(display, presenter->source, &transform);
+    XRenderSetPictureFilter(display, presenter->source, FilterNearest, nullptr, 0);
+    return true;
+}
+
+// The window around the enlarged picture, in black.
+static void fillBorders(X11Presenter* presenter)
+{
+    const PictureFit& fit = presenter->fit;
+    int right = fit.x + presenter->width * fit.scale;
+    int bottom = fit.y + presenter->height * fit.scale;
+    XRectangle borders[4] = {
+        {0, 0, static_cast<unsigned short>(presenter->windowWidth), static_cast<unsigned short>(fit.y)},
+        {0, static_cast<short>(bottom), static_cast<unsigned short>(presenter->windowWidth),
+         static_cast<unsigned short>(std::max(0, presenter->windowHeight - bottom))},
+        {0, 0, static_cast<unsigned short>(fit.x), static_cast<unsigned short>(presenter->windowHeight)},
+        {static_cast<short>(right), 0, static_cast<unsigned short>(std::max(0, presenter->windowWidth - right)),
+         static_cast<unsigned short>(presenter->windowHeight)},
+    };
+    XFillRectangles(presenter->display, presenter->window, presenter->gc, borders, 4);
+}
+
 X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height)
 {
     SDL_SysWMinfo info;
@@ -94,12 +159,19 @@ X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height)
     XWindowAttributes attributes;
     bool made = presenter->display != nullptr && XShmQueryExtension(presenter->display) &&
                 XGetWindowAttributes(presenter->display, presenter->window, &attributes) != 0 &&
+                ((attributes.width == width && attributes.height == height) || openEnlargement(presenter, attributes)) &&
                 makeImage(presenter, attributes, 0) && makeImage(presenter, attributes, 1);
     if (made) {
         presenter->completionEvent = XShmGetEventBase(presenter->display) + ShmCompletion;
         presenter->gc = XCreateGC(presenter->display, presenter->window, 0, nullptr);
-        XSync(presenter->display, False);
     }
+    if (made && presenter->pixmap != 0) {  // black until the first present, around the picture ever after
+        XSetForeground(presenter->display, presenter->gc, BlackPixel(presenter->display, DefaultScreen(presenter->display)));
+        XFillRectangle(presenter->display, presenter->pixmap, presenter->gc, 0, 0, static_cast<unsigned>(width),
+                       static_cast<unsigned>(height));
+        fillBorders(presenter);
+    }
+    if (made) XSync(presenter->display, False);
     if (!made || presenter->gc == nullptr) {
         x11ClosePresenter(presenter);
         return nullptr;
@@ -115,11 +187,22 @@ std::uint32_t* x11DrawingImage(X11Presenter* presenter, int* pitch)
     return reinterpret_cast<std::uint32_t*>(image->data);
 }
 
-// Sends one image and asks for word when the server has finished reading it.
+// The last picture put into the pixmap, enlarged into the window by the server.
+static void drawEnlarged(X11Presenter* presenter)
+{
+    const PictureFit& fit = presenter->fit;
+    XRenderComposite(presenter->display, PictOpSrc, presenter->source, None, presenter->target, 0, 0, 0, 0, fit.x, fit.y,
+                     static_cast<unsigned>(presenter->width * fit.scale), static_cast<unsigned>(presenter->height * fit.scale));
+}
+
+// Sends one image to the window, or into the pixmap that the server enlarges into the window,
+// and asks for word when the server has finished reading it.
 static void sendImage(X11Presenter* presenter, int k)
 {
-    XShmPutImage(presenter->display, presenter->window, presenter->gc, presenter->images[k], 0, 0, 0, 0,
+    Drawable drawable = presenter->pixmap != 0 ? presenter->pixmap : presenter->window;
+    XShmPutImage(presenter->display, drawable, presenter->gc, presenter->images[k], 0, 0, 0, 0,
                  static_cast<unsigned>(presenter->width), static_cast<unsigned>(presenter->height), True);
+    if (presenter->pixmap != 0) drawEnlarged(presenter);
     XFlush(presenter->display);
     presenter->sent[k] = true;
 }
@@ -132,6 +215,12 @@ void x11PresentImage(X11Presenter* presenter)
 
 void x11RepaintImage(X11Presenter* presenter)
 {
+    if (presenter->pixmap != 0) {  // the pixmap holds the last picture
+        fillBorders(presenter);
+        drawEnlarged(presenter);
+        XFlush(presenter->display);
+        return;
+    }
     int shown = presenter->drawing ^ 1;
     if (!presenter->sent[shown]) sendImage(presenter, shown);
 }
@@ -153,6 +242,9 @@ void x11ClosePresenter(X11Presenter* presenter)
                 XDestroyImage(presenter->images[k]);
             }
         }
+        if (presenter->source != 0) XRenderFreePicture(presenter->display, presenter->source);
+        if (presenter->target != 0) XRenderFreePicture(presenter->display, presenter->target);
+        if (presenter->pixmap != 0) XFreePixmap(presenter->display, presenter->pixmap);
         if (presenter->gc != nullptr) XFreeGC(presenter->display, presenter->gc);
         XCloseDisplay(presenter->display);
     }

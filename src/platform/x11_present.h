@@ -10,7 +10,9 @@ struct X11Presenter;
 // copies the other to the window, so a present costs the program almost nothing. Null when
 // the window is not on X11 or its visual, the server or shared memory does not allow it;
 // the SDL backend then copies into the window's surface instead. Each presenter has its own
-// connection to the server.
+// connection to the server. A window larger than the picture (width x height) gets it enlarged
+// by the server (RENDER) by the largest whole factor that fits, each pixel a square block,
+// centred on black; without RENDER there is no presenter for it.
 #if defined(VORTAN_X11_PRESENT)
 X11Presenter* x11OpenPresenter(SDL_Window* window, int width, int height);
 // The image to draw the next frame into, once the server has finished reading it: its first

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/frame_pattern.h"
 
 static bool parse(std::vector<const char*> arguments, CommandLine* commandLine, std::string* error)
 {
@@ -22,7 +23,45 @@ TEST(CommandLineParser, NoOptionsMeanTheDemoAsItIs)
     EXPECT_EQ(commandLine.frames, 0);
     EXPECT_TRUE(commandLine.holds.empty());
     EXPECT_TRUE(commandLine.savedFrames.empty());
+    EXPECT_TRUE(commandLine.savedRanges.empty());
+    EXPECT_EQ(commandLine.fps, 0) << "unpaced";
+    EXPECT_EQ(commandLine.scale, 1);
+    EXPECT_FALSE(commandLine.fullScreen);
     EXPECT_FALSE(commandLine.bench || commandLine.help || commandLine.version);
+}
+
+// The options for watching the demo, at the ends of their ranges and in both spellings.
+TEST(CommandLineParser, ReadsThePaceTheScaleFullScreenAndRunsOfSavedFrames)
+{
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--fps", "60", "--scale=8", "--fullscreen", "--save-frames", "2-4:out/f-%04d.png",
+                       "--save-frames=7-7:a:b%d"},
+                      &commandLine, &error))
+        << error;
+    EXPECT_EQ(commandLine.fps, 60);
+    EXPECT_EQ(commandLine.scale, 8);
+    EXPECT_TRUE(commandLine.fullScreen);
+    ASSERT_EQ(commandLine.savedRanges.size(), 2u);
+    EXPECT_EQ(commandLine.savedRanges[0].first, 2);
+    EXPECT_EQ(commandLine.savedRanges[0].last, 4);
+    EXPECT_EQ(framePath(commandLine.savedRanges[0].pattern, 3), "out/f-0003.png");
+    EXPECT_EQ(commandLine.savedRanges[1].first, 7);
+    EXPECT_EQ(commandLine.savedRanges[1].last, 7);
+    EXPECT_EQ(framePath(commandLine.savedRanges[1].pattern, 7), "a:b7");
+
+    const struct {
+        const char* option;
+        const char* value;
+        int CommandLine::*field;
+    } bounds[] = {
+        {"--fps", "1", &CommandLine::fps}, {"--fps", "1000", &CommandLine::fps},
+        {"--scale", "1", &CommandLine::scale}, {"--scale", "3", &CommandLine::scale},
+    };
+    for (const auto& test : bounds) {
+        ASSERT_TRUE(parse({test.option, test.value}, &commandLine, &error)) << test.option << " " << test.value;
+        EXPECT_EQ(commandLine.*test.field, std::stoi(test.value)) << test.option;
+    }
 }
 
 TEST(CommandLineParser, ReadsEveryOptionInBothSpellings)
@@ -59,7 +98,32 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         std::vector<const char*> arguments;
         const char* reason;
     } cases[] = {
-        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--full-screen"}, "unknown option --full-screen"},
+        {{"--fullscreen=1"}, "option --fullscreen takes no value"},
+        {{"--fps"}, "option --fps needs a value"},
+        {{"--fps", "0"}, "bad value for --fps: '0'"},
+        {{"--fps", "1001"}, "bad value for --fps: '1001'"},
+        {{"--fps", "29.97"}, "bad value for --fps: '29.97'"},
+        {{"--fps=-60"}, "bad value for --fps: '-60'"},
+        {{"--scale"}, "option --scale needs a value"},
+        {{"--scale", "0"}, "bad value for --scale: '0'"},
+        {{"--scale", "9"}, "bad value for --scale: '9'"},
+        {{"--scale", "2x"}, "bad value for --scale: '2x'"},
+        {{"--scale", "1.5"}, "bad value for --scale: '1.5'"},
+        {{"--save-frames"}, "option --save-frames needs a value"},
+        {{"--save-frames", "f%d.png"}, "bad value for --save-frames: 'f%d.png'"},
+        {{"--save-frames", "2-4"}, "bad value for --save-frames: '2-4'"},
+        {{"--save-frames", "2-4:"}, "bad value for --save-frames: '2-4:'"},
+        {{"--save-frames", "3:f%d.png"}, "bad value for --save-frames: '3:f%d.png'"},
+        {{"--save-frames", "4-2:f%d.png"}, "bad value for --save-frames: '4-2:f%d.png'"},
+        {{"--save-frames", "0-2:f%d.png"}, "bad value for --save-frames: '0-2:f%d.png'"},
+        {{"--save-frames", "2-:f%d.png"}, "bad value for --save-frames: '2-:f%d.png'"},
+        {{"--save-frames", "-2:f%d.png"}, "bad value for --save-frames: '-2:f%d.png'"},
+        {{"--save-frames", "2-4:frame.png"}, "bad value for --save-frames: '2-4:frame.png'"},
+        {{"--save-frames", "2-4:f%d-%d.png"}, "bad value for --save-frames: '2-4:f%d-%d.png'"},
+        {{"--save-frames", "2-4:f%s.png"}, "bad value for --save-frames: '2-4:f%s.png'"},
+        {{"--save-frames", "2-4:f%5d.png"}, "bad value for --save-frames: '2-4:f%5d.png'"},
+        {{"--save-frames", "2-4:100%%-%d.png"}, "bad value for --save-frames: '2-4:100%%-%d.png'"},
         {{"level1"}, "unexpected argument level1"},
         {{"--frames"}, "option --frames needs a value"},
         {{"--data"}, "option --data needs a value"},
@@ -70,7 +134,7 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         {{"--frames", "-3"}, "bad value for --frames: '-3'"},
         {{"--frames", "+3"}, "bad value for --frames: '+3'"},
         {{"--frames", "12x"}, "bad value for --frames: '12x'"},
-        {{"--frames", "99999999999"}, "bad value for --frames: '99999999999'"},
+        {{"--frames", "99999999999999999999"}, "bad value for --frames: '99999999999999999999'"},
         {{"--hold", "SPACE"}, "bad value for --hold: 'SPACE'"},
         {{"--hold", "SPACEBAR@1"}, "bad value for --hold: 'SPACEBAR@1'"},
         {{"--hold", "@1"}, "bad value for --hold: '@1'"},
@@ -101,4 +165,46 @@ TEST(CommandLineParser, LaterValuesReplaceEarlierOnesAndRepeatableOptionsAddUp)
     EXPECT_EQ(commandLine.frames, 8);
     EXPECT_EQ(commandLine.holds.size(), 2u);
     EXPECT_EQ(commandLine.dataDirectory, "b");
+}
+
+// Frame numbers are 64-bit: a run may go past 2^31 frames, and the parser never overflows.
+TEST(CommandLineParser, FrameNumbersReachTheLargest64BitNumberAndNoFurther)
+{
+    const long long largest = 9223372036854775807LL;
+    const struct {
+        const char* option;
+        const char* value;
+        long long frame;  // 0: refused
+    } cases[] = {
+        {"--frames", "2147483648", 2147483648LL},
+        {"--frames", "9223372036854775807", largest},
+        {"--frames", "9223372036854775808", 0},
+        {"--frames", "18446744073709551617", 0},
+        {"--frames", "99999999999999999999999999", 0},
+        {"--freeze", "4294967297", 4294967297LL},
+        {"--freeze", "9223372036854775808", 0},
+        {"--hold", "R@2147483647-9223372036854775807", largest},
+        {"--hold", "R@2147483648-9223372036854775808", 0},
+        {"--save-frame", "4294967297:late.png", 4294967297LL},
+        {"--save-frame", "9223372036854775807:last.png", largest},
+        {"--save-frame", "9223372036854775808:never.png", 0},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse({test.option, test.value}, &commandLine, &error);
+        ASSERT_EQ(good, test.frame != 0) << test.option << " " << test.value << ": " << error;
+        if (!good) {
+            EXPECT_EQ(error, std::string("bad value for ") + test.option + ": '" + test.value + "'");
+            continue;
+        }
+        long long read = commandLine.frames + commandLine.freeze;
+        if (!commandLine.holds.empty()) read = commandLine.holds[0].lastFrame;
+        if (!commandLine.savedFrames.empty()) read = commandLine.savedFrames[0].frame;
+        EXPECT_EQ(read, test.frame) << test.option << " " << test.value;
+    }
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--hold", "R@2147483647-9223372036854775807"}, &commandLine, &error));
+    EXPECT_EQ(commandLine.holds[0].firstFrame, 2147483647LL);
 }

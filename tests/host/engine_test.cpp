@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "engine_fixture.h"
+#include "host/frame_pattern.h"
+#include "platform/backend.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"
 
@@ -60,6 +62,22 @@ TEST_F(EngineStart, FailuresShowTheirBoxesAndBitDepthsChooseTheFormat)
         EXPECT_EQ(device, test.device) << test.bits;
         TearDown();
     }
+}
+
+// The window is so many times the picture; the picture, the device and the frames keep their size.
+TEST_F(EngineStart, AScaledWindowHoldsThePictureAtItsOwnSize)
+{
+    theEngine.windowScale = 3;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(theEngine.window->width, 1920);
+    EXPECT_EQ(theEngine.window->height, 1440);
+    EXPECT_EQ(theEngine.width, 640);
+    EXPECT_EQ(theEngine.height, 480);
+    ASSERT_NE(theEngine.graphics.backBuffer, nullptr);
+    EXPECT_EQ(theEngine.graphics.backBuffer->width, 640);
+    EXPECT_EQ(theEngine.graphics.backBuffer->height, 480);
+    EXPECT_FALSE(theEngine.fullScreen);
+    EXPECT_FALSE(theEngine.window->fullScreen);
 }
 
 TEST_F(EngineStart, InputWithoutAWindowReportsBothDevicesAndKeepsOnlyTheKeyboard)
@@ -298,4 +316,119 @@ TEST_F(EngineLoop, SavedFramesAreWrittenAsPresented)
     EXPECT_EQ(height, 480);
     EXPECT_EQ(picture[2], 0xFFFFFFFFu) << "frame 2's mark";
     EXPECT_EQ(picture[3], 0xFF000000u) << "frame 3 comes later";
+}
+
+// Counters start just below 2^31, where 32-bit ones would overflow: holds, the limit and a saved
+// frame past it still fire once, on the right frames.
+TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
+{
+    const std::int64_t before = (std::int64_t{1} << 31) - 2;  // the old limit was 2^31 - 1
+    frameRecords.clear();
+    std::string path = std::filesystem::temp_directory_path().string() + "/vortan-engine-late-" +
+                       std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(start());
+    theEngine.presentedFrames = before;
+    theEngine.input.keyboard.reads = before;
+    theEngine.input.keyboard.holds = {{keySpace, before + 2, before + 3}, {keyUp, before + 4, before + 4}};
+    theEngine.savedFrames = {{before + 3, path, false}};
+    theEngine.frameLimit = before + 4;
+    ASSERT_EQ(theEngine.run(recordingFrame), 0);
+    EXPECT_EQ(theEngine.presentedFrames, before + 4);
+    EXPECT_EQ(theEngine.input.keyboard.reads, before + 4);
+    ASSERT_EQ(frameRecords.size(), 4u) << "the limit past 2^31 ended the loop";
+    const std::uint8_t space[] = {0, 0x80, 0x80, 0}, up[] = {0, 0, 0, 0x80};
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(frameRecords[frame].space, space[frame]) << "frame " << before + 1 + frame;
+        EXPECT_EQ(frameRecords[frame].up, up[frame]) << "frame " << before + 1 + frame;
+    }
+    EXPECT_TRUE(theEngine.savedFrames[0].written);
+    std::vector<std::uint32_t> picture;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(readPng(path.c_str(), &picture, &width, &height, &error)) << error;
+    std::remove(path.c_str());
+    EXPECT_EQ(picture[3], 0xFFFFFFFFu) << "the third frame of the run was saved";
+    EXPECT_EQ(picture[4], 0xFF000000u);
+}
+
+TEST_F(EngineLoop, AFreezePastTwoToTheThirtyOneStopsThere)
+{
+    const std::int64_t before = (std::int64_t{1} << 31) - 2;
+    ASSERT_TRUE(start());
+    theEngine.presentedFrames = before;
+    theEngine.freezeAfter = before + 3;
+    for (int pass = 0; pass < 10; ++pass) ASSERT_TRUE(theEngine.runPass(noFrame));
+    EXPECT_EQ(theEngine.presentedFrames, before + 3);
+TEST_F(EngineLoop, RunsOfSavedFramesAreWrittenFrameByFrame)
+{
+    frameRecords.clear();
+    std::string folder = std::filesystem::temp_directory_path().string() + "/vortan-engine-test-" + std::to_string(::getpid());
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(start());
+    SavedFrameRange run, late;
+    ASSERT_TRUE(parseFramePattern(folder + "/frame-%02d.png", &run.pattern));
+    run.first = 2;
+    run.last = 4;
+    ASSERT_TRUE(parseFramePattern(folder + "/late-%d.png", &late.pattern));
+    late.first = 4;
+    late.last = 9;
+    theEngine.savedRanges = {run, late};
+    theEngine.frameLimit = 5;
+    theEngine.run(recordingFrame);
+    EXPECT_EQ(theEngine.savedRanges[0].written, 3);
+    EXPECT_EQ(theEngine.savedRanges[1].written, 2) << "frames 4 and 5 of 4 to 9";
+
+    for (int frame = 1; frame <= 5; ++frame) {
+        std::string path = folder + "/frame-0" + std::to_string(frame) + ".png";
+        std::vector<std::uint32_t> picture;
+        int width = 0, height = 0;
+        std::string error;
+        bool read = readPng(path.c_str(), &picture, &width, &height, &error);
+        ASSERT_EQ(read, frame >= 2 && frame <= 4) << path;
+        if (!read) continue;
+        EXPECT_EQ(picture[frame], 0xFFFFFFFFu) << "frame " << frame << "'s own mark";
+        EXPECT_EQ(picture[frame + 1], 0xFF000000u) << "frame " << frame + 1 << " comes later";
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/late-5.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/late-6.png"));
+    std::filesystem::remove_all(folder);
+}
+
+// Escape is a close request in full screen, where there is no close button, and nothing more
+// than a key elsewhere.
+TEST_F(EngineLoop, EscapeClosesAFullScreenWindowOnly)
+{
+    for (std::uint8_t fullScreen : {0, 1}) {
+        SetUp();
+        ASSERT_TRUE(theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
+                    theEngine.createDevice(fullScreen, 32));
+        theEngine.startLoop();
+        sysPostMessage(theEngine.window, messageKeyDown, keyEscape, 0);
+        sysPostMessage(theEngine.window, messageKeyDown, keySpace, 0);
+        for (int pass = 0; pass < 3; ++pass) theEngine.runPass(noFrame);
+        EXPECT_EQ(sysWindowExists(theEngine.window), fullScreen == 0) << int{fullScreen};
+        if (fullScreen == 1) {
+            Message message;
+            ASSERT_TRUE(sysPeekMessage(&message));
+            EXPECT_EQ(message.message, messageQuit);
+            EXPECT_EQ(message.wParam, 0u) << "a close, status 0";
+        } else {
+            EXPECT_EQ(theEngine.presentedFrames, 1) << "the window went on drawing";
+        }
+        TearDown();
+    }
+}
+
+// A paced loop draws a frame when it is due and sleeps in between, taking its messages.
+TEST_F(EngineLoop, APacedLoopSleepsBetweenFramesAndStillTakesItsMessages)
+{
+    ASSERT_TRUE(start());
+    theEngine.pacer.setRate(1);
+    theEngine.startLoop();
+    ASSERT_TRUE(runUntilFrame(noFrame));
+    for (int pass = 0; pass < 3; ++pass) EXPECT_TRUE(theEngine.runPass(noFrame));
+    EXPECT_EQ(theEngine.presentedFrames, 1) << "the next frame is due a second later";
+    sysPostMessage(theEngine.window, messageClose, 0, 0);
+    EXPECT_EQ(theEngine.run(noFrame), 0);
+    EXPECT_EQ(theEngine.presentedFrames, 1);
 }

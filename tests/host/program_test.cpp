@@ -1,27 +1,16 @@
 // The program from the outside: command line, exit status, output, saved frames, held keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/png_file.h"
-#include "program_run.h"
+#include "probe_run.h"
 
 namespace fs = std::filesystem;
-
-// A scratch folder for one test, removed afterwards.
-struct ProgramTest : testing::Test {
-    ScratchFolder folder;
-    fs::path scratch = folder.path;
-
-    // Runs the probe in the scratch folder with extra environment entries and no display.
-    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {})
-    {
-        return runProgram(VORTAN_PROBE, arguments, RunSettings{scratch.string(), environment, false});
-    }
-};
 
 TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithZero)
 {
@@ -37,7 +26,9 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithZero)
 TEST_F(ProgramTest, ABadCommandLinePrintsTheReasonAndTheUsageAndEndsWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "0"}, {"--unknown"}, {"--hold", "NOKEY@1"}, {"--data", "/nonexistent-folder"}};
+        {"--frames", "0"}, {"--unknown"}, {"--hold", "NOKEY@1"}, {"--data", "/nonexistent-folder"},
+        {"--fps", "0"}, {"--scale", "9"}, {"--save-frames", "1-2:f.png"}, {"--headless", "--scale", "2"},
+        {"--headless", "--fullscreen"}, {"--fullscreen", "--scale", "2"}};
     for (const auto& arguments : cases) {
         ProgramRun bad = run(arguments);
         EXPECT_EQ(bad.status, 2) << arguments[0];
@@ -116,4 +107,46 @@ TEST_F(ProgramTest, TheStatusLineNeedsNoInstalledFont)
         pictures.push_back(picture);
     }
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// Each frame of a run of saved frames is the file that --save-frame writes for it, byte for byte.
+TEST_F(ProgramTest, RunsOfSavedFramesAreTheFramesThatSaveFrameWrites)
+{
+    ProgramRun saved = run({"--headless", "--frames", "5", "--save-frames", "2-4:run/f-%02d.png", "--save-frame",
+                            "2:two.png", "--save-frame", "4:four.png"});
+    EXPECT_EQ(saved.status, 1) << "the run folder is missing";
+    fs::create_directory(scratch / "run");
+    saved = run({"--headless", "--frames", "5", "--save-frames", "2-4:run/f-%02d.png", "--save-frame", "2:two.png",
+                 "--save-frame", "4:four.png"});
+    EXPECT_EQ(saved.status, 0) << saved.errors;
+    EXPECT_EQ(saved.errors, "");
+    for (const char* absent : {"run/f-01.png", "run/f-05.png"}) EXPECT_FALSE(fs::exists(scratch / absent)) << absent;
+    ASSERT_TRUE(fs::exists(scratch / "run/f-03.png"));
+    EXPECT_EQ(contentsOf(scratch / "run/f-02.png"), contentsOf(scratch / "two.png"));
+    EXPECT_EQ(contentsOf(scratch / "run/f-04.png"), contentsOf(scratch / "four.png"));
+    EXPECT_NE(contentsOf(scratch / "run/f-02.png"), contentsOf(scratch / "run/f-04.png"));
+}
+
+TEST_F(ProgramTest, ARunOfSavedFramesThatEndsEarlyIsReportedWithStatusOne)
+{
+    ProgramRun saved = run({"--headless", "--frames", "3", "--save-frames", "2-6:f%d.png"});
+    EXPECT_EQ(saved.status, 1);
+    EXPECT_TRUE(fs::exists(scratch / "f3.png"));
+    std::string missing = "vortan: 3 of frames 2-6 were not saved to " + (scratch / "f%d.png").string() + "\n";
+    EXPECT_EQ(saved.errors, missing);
+}
+
+// A paced run draws the same frames, spaced out: 30 frames at 30 a second take at least 29/30
+// of a second, from the first frame to the last. Only this lower bound is checked: a correct
+// pacer always meets it, however busy the machine.
+TEST_F(ProgramTest, APacedRunTakesItsFramesTimeAndDrawsTheSameFrames)
+{
+    auto before = std::chrono::steady_clock::now();
+    ProgramRun paced = run({"--headless", "--fps", "30", "--frames", "30", "--save-frame", "30:paced.png"});
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(paced.status, 0) << paced.errors;
+    EXPECT_GE(seconds.count(), 29.0 / 30.0);
+    ProgramRun unpaced = run({"--headless", "--frames", "30", "--save-frame", "30:unpaced.png"});
+    EXPECT_EQ(unpaced.status, 0) << unpaced.errors;
+    EXPECT_EQ(contentsOf(scratch / "paced.png"), contentsOf(scratch / "unpaced.png"));
 }

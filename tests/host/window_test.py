@@ -6,11 +6,20 @@
                                              resumes them, WM_DELETE_WINDOW ends it with status 0
   window_test.py errorbox PROGRAM [ARGS...]  a program whose start fails: the box "Unhandled
                                              Exception!" opens, Return closes it, status 1
+  window_test.py destroyed PROGRAM [ARGS...] the probe: its window's class is "vortan"; another
+                                             client destroys the window while frames are drawn,
+                                             or while frozen, and it ends with status 0, no X error
+  window_test.py signals PROGRAM [ARGS...]   the probe: SIGINT or SIGTERM close its window while
+                                             frames are drawn, or while frozen: status 0
+  window_test.py boxsignal PROGRAM [ARGS...] a program whose start fails: SIGTERM or SIGINT end
+                                             its error box and it with status 1, the message on
+                                             standard error; with --frames it shows no box at all
 
 Exits 77 (skipped) when there is no DISPLAY.
 """
 import os
 import queue
+import signal
 import subprocess
 import sys
 import threading
@@ -29,8 +38,10 @@ class Program:
     """The program under test, with its standard output read line by line in the background."""
 
     def __init__(self, arguments):
+        environment = dict(os.environ)
+        environment.pop("SDL_VIDEO_X11_WMCLASS", None)  # a class of the user's own would stay
         self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL, text=True)
+                                        stdin=subprocess.DEVNULL, text=True, env=environment)
         self.lines = queue.Queue()
         self.error_text = []
         threading.Thread(target=self._read, daemon=True).start()
@@ -202,6 +213,97 @@ def check_error_box(display, program):
         fail("the program ended with status %d after the error box, not 1" % status)
 
 
+def expect_no_x_errors(program, what):
+    errors = program.errors()
+    for word in ("X Error", "BadWindow", "BadDrawable"):
+        if word in errors:
+            fail("%s: %s" % (what, errors))
+
+
+def started(arguments, display, frozen):
+    """The probe in its window, once its first frame is drawn (and, frozen, once it froze)."""
+    program = Program(arguments + (["--freeze", "3"] if frozen else []))
+    window = find_window(display, "Vortan_C", program)
+    program.expect_line("the first frame", lambda line: line == "frame 1")
+    if frozen:
+        time.sleep(0.3)  # frames 2 and 3 take a millisecond
+    return program, window
+
+
+def check_destroyed(display, arguments):
+    for frozen in (False, True):
+        state = "frozen" if frozen else "drawing"
+        program, window = started(arguments, display, frozen)
+        try:
+            if not frozen:
+                wm_class = window.get_wm_class()
+                if wm_class != ("vortan", "vortan"):
+                    fail("the window's class is %r, not ('vortan', 'vortan')" % (wm_class,))
+            xdotool("windowclose", window.id)  # destroys the window under the program
+            status = program.wait()
+            if status != 0:
+                fail("the window destroyed while %s ended the program with status %d: %s"
+                     % (state, status, program.errors()))
+            expect_no_x_errors(program, "the window destroyed while " + state)
+        finally:
+            program.kill()
+
+
+def check_signals(display, arguments):
+    for frozen in (False, True):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            what = "%s while %s" % (signal.Signals(number).name, "frozen" if frozen else "drawing")
+            program, _ = started(arguments, display, frozen)
+            try:
+                program.process.send_signal(number)
+                status = program.wait()
+                if status != 0:
+                    fail("%s ended the program with status %d: %s" % (what, status, program.errors()))
+                expect_no_x_errors(program, what)
+            finally:
+                program.kill()
+
+
+def box_gone(display, name):
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        if not [window for window, window_name in top_windows(display) if window_name == name]:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def check_box_signals(display, arguments):
+    name = "Unhandled Exception!\n"
+    message = "Unhandled Exception!: Error Loading Bitmap: lsd-1.bmp"
+    for number in (signal.SIGTERM, signal.SIGINT):
+        program = Program(arguments)
+        try:
+            find_window(display, name, program)
+            program.process.send_signal(number)
+            status = program.wait()
+            if status != 1:
+                fail("%s under the error box: status %d, not 1" % (signal.Signals(number).name, status))
+            if message not in program.errors():
+                fail("the box's message is not on standard error: %r" % program.errors())
+            if not box_gone(display, name):
+                fail("the error box outlived its program")
+        finally:
+            program.kill()
+
+    scripted = Program(arguments + ["--frames", "3"])  # would hang on a box no one closes
+    try:
+        status = scripted.wait()
+        if status != 1:
+            fail("a scripted run whose start failed ended with status %d, not 1" % status)
+        if message not in scripted.errors():
+            fail("a scripted run's start failure is not on standard error: %r" % scripted.errors())
+    finally:
+        scripted.kill()
+    if not box_gone(display, name):
+        fail("a scripted run opened a box")
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
@@ -211,6 +313,11 @@ def main():
     if mode == "keys":
         os.environ["VORTAN_PROBE_EVERY_FRAME"] = "1"
     display = xdisplay.Display()
+    checks = {"destroyed": check_destroyed, "signals": check_signals, "boxsignal": check_box_signals}
+    if mode in checks:
+        checks[mode](display, arguments)
+        print("passed")
+        return 0
     program = Program(arguments)
     try:
         {"keys": check_keys, "errorbox": check_error_box}[mode](display, program)

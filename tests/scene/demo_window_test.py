@@ -22,29 +22,59 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
-from window_test import TIMEOUT, Program, SKIPPED, fail, send_delete_window  # noqa: E402
+from window_test import TIMEOUT, Program, SKIPPED, fail, find_window, send_delete_window  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
 
 
-def read_picture(path):
-    """The picture as a list of rows of (r, g, b) byte triples, through ImageMagick's PPM."""
+def read_rows(path, width=WIDTH, height=HEIGHT):
+    """The picture as a list of rows of bytes, three (r, g, b) a pixel, through ImageMagick's PPM."""
     data = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"], capture_output=True,
                           check=True).stdout
     fields = data.split(maxsplit=4)  # P6, width, height, maximum, pixels
-    if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (WIDTH, HEIGHT):
-        fail("%s is not a %dx%d picture" % (path, WIDTH, HEIGHT))
+    if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (width, height):
+        fail("%s is %sx%s, not a %dx%d picture" % (path, fields[1].decode(), fields[2].decode(), width, height))
     pixels = fields[4]
-    return [[pixels[3 * (y * WIDTH + x):3 * (y * WIDTH + x) + 3] for x in range(WIDTH)] for y in range(HEIGHT)]
+    return [pixels[3 * width * y:3 * width * (y + 1)] for y in range(height)]
 
 
-def headless_frame(vortan, assets, folder, frame, held=()):
-    """Headless frame number frame, with the keys named in held (such as "R") held from frame 1."""
+def read_picture(path):
+    """The picture as a list of rows of (r, g, b) byte triples."""
+    return [[row[3 * x:3 * x + 3] for x in range(WIDTH)] for row in read_rows(path)]
+
+
+def save_headless_frame(vortan, assets, folder, frame, held=()):
+    """Saves headless frame number frame, with the keys named in held (such as "R") held from
+    frame 1, and returns the file's path."""
     path = os.path.join(folder, "headless-%d-%s.png" % (frame, "-".join(held)))
     holds = [argument for key in held for argument in ("--hold", "%s@1-%d" % (key, frame))]
     subprocess.run([vortan, "--headless", "--data", assets, "--frames", str(frame),
                     "--save-frame", "%d:%s" % (frame, path)] + holds, check=True)
-    return read_picture(path)
+    return path
+
+
+def headless_frame(vortan, assets, folder, frame, held=()):
+    return read_picture(save_headless_frame(vortan, assets, folder, frame, held))
+
+
+def headless_rows(vortan, assets, folder, frame):
+    return read_rows(save_headless_frame(vortan, assets, folder, frame))
+
+
+def screenshot_when_frozen(display, program, folder, frame, read):
+    """Screenshots of the program's window until two in a row agree; the window and the last,
+    read with read(path)."""
+    shots = []
+    end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
+    while time.monotonic() < end:
+        time.sleep(0.3)
+        window = find_window(display, "Vortan_C", program)
+        path = os.path.join(folder, "window-%d-%d.png" % (frame, len(shots)))
+        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+        shots.append(read(path))
+        if len(shots) >= 2 and shots[-1] == shots[-2]:
+            return window, shots[-1]
+    fail("the window did not freeze after frame %d" % frame)
 
 
 def keycode(display, key):
@@ -130,7 +160,7 @@ def frozen_window(display, vortan, assets, folder, frame, expected, keys=()):
         status = program.wait()
         if status != 0:
             fail("closing the window ended the demo with status %d: %s" % (status, program.errors()))
-        return shots[-1]
+        return shot
     finally:
         release(display, held)
         program.kill()

@@ -1,16 +1,21 @@
-// Starting a program with posix_spawn and collecting what it wrote.
+// Starting a program with fork and exec, in the straits asked for, and collecting what it wrote.
 #include "program_run.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -38,32 +43,79 @@ static std::vector<char*> pointersTo(std::vector<std::string>& strings)
     return pointers;
 }
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const RunSettings& settings)
+// Takes away root's ways around file permissions from the programs this process executes.
+static bool confine()
 {
-    ScratchFolder outputs;
-    const std::string outPath = outputs.path + "/stdout.txt", errorPath = outputs.path + "/stderr.txt";
+    if (geteuid() != 0) return true;
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+    }
+    return true;
+}
+
+// The child's part between fork and exec: system calls only.
+[[noreturn]] static void become(char** argv, char** envp, const char* output, const char* errors,
+                                const RunSettings& settings)
+{
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    if (!settings.folder.empty() && chdir(settings.folder.c_str()) != 0) _exit(127);
+    if (settings.fileSizeLimit >= 0) {
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(settings.fileSizeLimit);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (settings.confined && !confine()) _exit(cannotConfine);
+    execve(argv[0], argv, envp);
+    _exit(127);
+}
+
+void startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const RunSettings& settings, StartedProgram* started)
+{
+    std::string outPath = started->outputs.path + "/stdout.txt", errorPath = started->outputs.path + "/stderr.txt";
+    std::string output = settings.output.empty() ? outPath : settings.output;
     std::vector<std::string> argvStrings = arguments;
     argvStrings.insert(argvStrings.begin(), program);
     std::vector<std::string> envStrings = environmentFor(settings);
     std::vector<char*> argv = pointersTo(argvStrings), envp = pointersTo(envStrings);
+    started->pid = fork();
+    if (started->pid == 0) become(argv.data(), envp.data(), output.c_str(), errorPath.c_str(), settings);
+}
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!settings.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, settings.folder.c_str());
-    ProgramRun result;
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+bool waitForOutput(const StartedProgram& started, const std::string& text)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        if (contentsOf(started.outputs.path + "/stdout.txt").find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = contentsOf(outPath);
-    result.errors = contentsOf(errorPath);
+    return false;
+}
+
+ProgramRun finishProgram(StartedProgram* started)
+{
+    ProgramRun result;
+    int status = 0;
+    if (started->pid > 0 && waitpid(started->pid, &status, 0) == started->pid && WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    }
+    started->pid = -1;
+    result.out = contentsOf(started->outputs.path + "/stdout.txt");
+    result.errors = contentsOf(started->outputs.path + "/stderr.txt");
     return result;
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunSettings& settings)
+{
+    StartedProgram started;
+    startProgram(program, arguments, settings, &started);
+    return finishProgram(&started);
 }
 
 ScratchFolder::ScratchFolder()

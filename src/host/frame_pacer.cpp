@@ -1,0 +1,50 @@
+// The frame pacer's deadlines and its sleep.
+#include "host/frame_pacer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+
+void FramePacer::setRate(int framesPerSecond)
+{
+    rate = std::max(framesPerSecond, 0);
+    restart();
+}
+
+FramePacer::Clock::time_point FramePacer::deadline() const
+{
+    if (rate <= 0) return second;
+    std::int64_t nanoseconds = std::int64_t{frameInSecond} * 1'000'000'000 / rate;
+    return second + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
+}
+
+void FramePacer::advance()
+{
+    if (++frameInSecond < rate) return;
+    second += std::chrono::seconds(1);
+    frameInSecond = 0;
+}
+
+bool FramePacer::due(Clock::time_point now)
+{
+    if (rate <= 0) return true;
+    if (!started) {
+        started = true;
+        second = now;
+        frameInSecond = 0;
+    }
+    if (now < deadline()) return false;
+    advance();
+    if (now >= deadline()) {  // a whole frame behind: this frame starts the grid afresh
+        second = now;
+        frameInSecond = 0;
+        advance();
+    }
+    return true;
+}
+
+void FramePacer::sleep(Clock::duration limit) const
+{
+    if (rate <= 0 || !started) return;
+    std::this_thread::sleep_until(std::min(deadline(), Clock::now() + limit));
+}

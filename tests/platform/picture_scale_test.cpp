@@ -1,0 +1,62 @@
+// The picture's fit in a window and its enlargement, against a pixel-by-pixel literal version.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture_scale.h"
+
+TEST(PictureFit, TheLargestWholeScaleThatFitsCentred)
+{
+    const struct {
+        int areaWidth, areaHeight;
+        int scale, x, y;
+    } cases[] = {
+        {640, 480, 1, 0, 0},      {1280, 960, 2, 0, 0},    {1920, 1080, 2, 320, 60}, {3840, 2160, 4, 640, 120},
+        {1024, 768, 1, 192, 144}, {2560, 1440, 3, 320, 0}, {5120, 3840, 8, 0, 0},    {1366, 768, 1, 363, 144},
+        {1281, 961, 2, 0, 0},     {1279, 2000, 1, 319, 760}, {600, 400, 1, 0, 0},     {600, 900, 1, 0, 210},
+    };
+    for (const auto& test : cases) {
+        PictureFit fit = fitPicture(640, 480, test.areaWidth, test.areaHeight);
+        EXPECT_EQ(fit.scale, test.scale) << test.areaWidth << "x" << test.areaHeight;
+        EXPECT_EQ(fit.x, test.x) << test.areaWidth << "x" << test.areaHeight;
+        EXPECT_EQ(fit.y, test.y) << test.areaWidth << "x" << test.areaHeight;
+    }
+}
+
+// Every area pixel in the enlarged picture is the picture pixel whose block covers it; every
+// other pixel, and the padding at the ends of the rows, keeps what it had.
+TEST(PictureScale, EachPixelBecomesASquareBlockAndNothingElseIsTouched)
+{
+    const int width = 13, height = 7, pitchWords = 16;
+    std::vector<std::uint32_t> picture(pitchWords * height);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t& word : picture) word = seed = seed * 1664525u + 1013904223u;
+    const struct {
+        int areaWidth, areaHeight, padding;
+        PictureFit fit;
+    } cases[] = {
+        {13, 7, 0, {1, 0, 0}},   {13, 7, 3, {1, 0, 0}},   {26, 14, 0, {2, 0, 0}},  {39, 21, 5, {3, 0, 0}},
+        {52, 28, 1, {4, 0, 0}},  {65, 35, 0, {5, 0, 0}},  {104, 56, 2, {8, 0, 0}}, {40, 30, 0, {2, 7, 8}},
+        {50, 31, 4, {3, 5, 5}},  {20, 9, 0, {2, 0, 0}},   {20, 9, 0, {2, 3, 2}},   {10, 4, 2, {1, 0, 0}},
+        {30, 20, 0, {4, 2, 1}},  {29, 12, 1, {7, 1, 1}},
+    };
+    for (const auto& test : cases) {
+        const int areaPitchWords = test.areaWidth + test.padding;
+        const std::uint32_t untouched = 0xDEADBEEFu;
+        std::vector<std::uint32_t> area(static_cast<std::size_t>(areaPitchWords) * test.areaHeight, untouched);
+        scalePicture(picture.data(), width, height, pitchWords * 4, area.data(), test.areaWidth, test.areaHeight,
+                     areaPitchWords * 4, test.fit);
+        const PictureFit& fit = test.fit;
+        for (int y = 0; y < test.areaHeight; ++y) {
+            for (int x = 0; x < areaPitchWords; ++x) {
+                int px = x - fit.x, py = y - fit.y;
+                bool inside = x < test.areaWidth && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
+                std::uint32_t expected = inside ? picture[py / fit.scale * pitchWords + px / fit.scale] : untouched;
+                ASSERT_EQ(area[y * areaPitchWords + x], expected)
+                    << "area " << test.areaWidth << "x" << test.areaHeight << " scale " << fit.scale << " at (" << x
+                    << ", " << y << ")";
+            }
+        }
+    }
+}
