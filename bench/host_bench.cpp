@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/graphics_context.h"
+#include "surface/graphics_context.h"
 #include "host/text_overlay.h"
 #include "platform/font.h"
 #include "platform/picture_scale.h"

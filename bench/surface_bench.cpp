@@ -10,36 +10,20 @@
 #include <benchmark/benchmark.h>
 
 #include "camera/camera.h"
-#include "host/engine.h"
 #include "math/trig.h"
+#include "memory_surface.h"
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 #include "surface/bitmap.h"
 #include "surface/melt.h"
 #include "surface/rasterizer.h"
 
-// vortan_host refers to the program's one engine.
-Engine theEngine;
-
 // A locked 640 x 480 frame surface over plain memory.
-struct ScreenInMemory {
-    std::vector<std::uint32_t> words = std::vector<std::uint32_t>(640 * 480, 0xFF000000u);
-    BackBuffer buffer;
-    Engine engine;
-
-    ScreenInMemory()
+struct ScreenInMemory : MemorySurface {
+    ScreenInMemory() : MemorySurface(640, 480)
     {
-        buffer.words = words.data();
-        buffer.width = 640;
-        buffer.height = 480;
-        buffer.pitch = 640 * 4;
-        engine.width = 640;
-        engine.height = 480;
-        engine.graphics.backBuffer = &buffer;
-        engine.graphics.width = 640;
-        engine.graphics.height = 480;
-        engine.frameSurface.graphics = &engine.graphics;
-        engine.frameSurface.lock();
+        fill(0xFF000000u);
+        lock();
     }
 };
 
@@ -64,7 +48,7 @@ static void crossFade(benchmark::State& state)
     makePicture(second, 2);
     auto alpha = static_cast<float>(state.range(0));
     for (auto _ : state) {
-        first.drawCrossFade(0, 0, 640, 480, &screen.engine, &second, alpha);
+        first.drawCrossFade(0, 0, 640, 480, &screen.frame, &second, alpha);
         benchmark::DoNotOptimize(screen.words.data());
     }
 }
@@ -158,7 +142,7 @@ static void renderList(benchmark::State& state)
     Bitmap texture;
     makePicture(texture, 3);
     Rasterizer rasterizer;
-    rasterizer.engine = &screen.engine;
+    rasterizer.surface = &screen.frame;
     rasterizer.maxClipX = 639;
     rasterizer.maxClipY = 479;
     rasterizer.lineMaxX = 639;
@@ -191,16 +175,16 @@ static void meltStep(benchmark::State& state)
 {
     ScreenInMemory screen;
     std::unique_ptr<MeltPixel[]> records(new MeltPixel[meltPixelCount]);
-    captureScreen(records.get(), &screen.engine);
+    captureScreen(records.get(), &screen.frame);
     int steps = 0;
     for (auto _ : state) {
         // Recapture now and then, so that most records stay on the screen.
         if (++steps % 64 == 0) {
             state.PauseTiming();
-            captureScreen(records.get(), &screen.engine);
+            captureScreen(records.get(), &screen.frame);
             state.ResumeTiming();
         }
-        meltScreen(records.get(), &screen.engine);
+        meltScreen(records.get(), &screen.frame);
         benchmark::DoNotOptimize(screen.words.data());
     }
 }
@@ -211,7 +195,7 @@ static void capture(benchmark::State& state)
     ScreenInMemory screen;
     std::unique_ptr<MeltPixel[]> records(new MeltPixel[meltPixelCount]);
     for (auto _ : state) {
-        captureScreen(records.get(), &screen.engine);
+        captureScreen(records.get(), &screen.frame);
         benchmark::DoNotOptimize(records.get());
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds Vortan twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both builds under a private X server.
+# UndefinedBehaviorSanitizer) and runs every test of both builds under a private X server;
+# then the browser edition's tests (tools/web_test.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh"
@@ -17,3 +18,7 @@ run_build() {
 
 run_build "$top/build" -DCMAKE_BUILD_TYPE=Release
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
+"$top/tools/fuzz.sh" 30
+
+# The browser edition, against the frames of the optimised native build.
+"$top/tools/web_test.sh"

@@ -1,10 +1,9 @@
 // Parsing the command line into options; every value is checked before anything starts.
 #include "host/command_line.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 
 #include "platform/keys.h"
 
@@ -32,15 +31,15 @@ const char usageText[] =
     "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
 
-// A whole decimal number from 1 to INT_MAX, nothing else.
-static bool parseCount(const std::string& text, int* value)
+// A whole decimal number from 1 to 2^63 - 1, nothing else; larger ones are refused, never wrapped.
+static bool parseCount(const std::string& text, std::int64_t* value)
 {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    long number = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < 1 || number > INT_MAX) return false;
-    *value = static_cast<int>(number);
+    std::int64_t number = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, number);
+    if (failure != std::errc{} || stop != end || number < 1) return false;
+    *value = number;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The command line: options for data, headless runs, scripted frames and keys, and timing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 struct CommandLine {
     std::string dataDirectory;  // --data: empty means the working directory
     bool headless = false;      // --headless
-    int frames = 0;             // --frames: 0 means until the window is closed
-    int freeze = 0;             // --freeze: 0 means never
+    std::int64_t frames = 0;    // --frames: 0 means until the window is closed
+    std::int64_t freeze = 0;    // --freeze: 0 means never
     std::vector<KeyHold> holds;              // --hold, in the order given
     std::vector<SavedFrame> savedFrames;     // --save-frame, in the order given
     bool bench = false;         // --bench

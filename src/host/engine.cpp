@@ -132,7 +132,7 @@ static bool writeFrame(const BackBuffer& buffer, int frame, const std::string& p
 }
 
 // Writes the frame about to be presented where the command line asked for it.
-static void saveFrames(Engine* engine, int frame)
+static void saveFrames(Engine* engine, std::int64_t frame)
 {
     if (engine->graphics.backBuffer == nullptr) return;
     const BackBuffer& buffer = *engine->graphics.backBuffer;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "surface/graphics_context.h"
 #include "host/frame_pacer.h"
 #include "host/frame_pattern.h"
-#include "host/graphics_context.h"
 #include "host/input.h"
 #include "host/text_overlay.h"
 #include "platform/sys.h"
@@ -20,7 +20,7 @@ using FrameCallback = void (*)(void* context);
 
 // A frame to write to a PNG file as it is presented (--save-frame).
 struct SavedFrame {
-    int frame = 0;  // counted from 1
+    std::int64_t frame = 0;  // counted from 1
     std::string path;
     bool written = false;
 };
@@ -36,9 +36,9 @@ struct Engine {
     TextOverlay textOverlay;
     FrameSurface frameSurface;
     InputSystem input;
-    int presentedFrames = 0;               // frames presented since the loop started
-    int frameLimit = 0;                    // with a positive limit the window closes after so many frames
-    int freezeAfter = 0;                   // with a positive value no frame is drawn after so many
+    std::int64_t presentedFrames = 0;      // frames presented since the loop started
+    std::int64_t frameLimit = 0;           // with a positive limit the window closes after so many frames
+    std::int64_t freezeAfter = 0;          // with a positive value no frame is drawn after so many
     std::vector<SavedFrame> savedFrames;   // frames to write as they are presented
     int exitCode = 0;                      // the code of the quit message that ended the loop
     std::vector<SavedFrameRange> savedRanges;  // runs of frames to write as they are presented

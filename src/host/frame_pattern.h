@@ -1,6 +1,7 @@
 // File names for a run of saved frames: a pattern with one printf-style %d or %0Nd.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct FramePattern {
@@ -19,8 +20,8 @@ std::string framePatternText(const FramePattern& pattern);
 
 // A run of frames to write as they are presented (--save-frames A-B:PATTERN).
 struct SavedFrameRange {
-    int first = 0;  // counted from 1
-    int last = 0;
+    std::int64_t first = 0;  // counted from 1
+    std::int64_t last = 0;
     FramePattern pattern;
-    int written = 0;  // frames of the run written so far
+    std::int64_t written = 0;  // frames of the run written so far
 };

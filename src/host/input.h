@@ -20,8 +20,8 @@ enum KeyCode : int {
 // A key held by script during frames firstFrame to lastFrame, counted from 1 (--hold).
 struct KeyHold {
     int code = 0;
-    int firstFrame = 0;
-    int lastFrame = 0;
+    std::int64_t firstFrame = 0;
+    std::int64_t lastFrame = 0;
 };
 
 struct Keyboard {
@@ -29,7 +29,7 @@ struct Keyboard {
     std::uint8_t keyState[256] = {};  // bit 0x80 set while the key is down
     std::uint8_t deviceKeys[256] = {};  // the device's last good read
     std::vector<KeyHold> holds;         // scripted keys, added to the device's
-    int reads = 0;                      // reads so far: the number of the frame being prepared
+    std::int64_t reads = 0;             // reads so far: the number of the frame being prepared
 
     void init(InputDriver* directInput, Window* window);
     // Refreshes keyState from the device and the scripted keys of this frame; a failed read

@@ -1,14 +1,18 @@
 // The program entry's work: options, start-up in a guarded block, the loop and its report.
 #include "host/program.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "host/command_line.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/saved_frame_files.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -50,14 +54,24 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
     return !failure;
 }
 
-static void printBenchReport(int frames, double seconds)
+static void printBenchReport(std::int64_t frames, double seconds)
 {
-    std::printf("frames %d seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? frames / seconds : 0.0);
+    double count = static_cast<double>(frames);
+    std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
-        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / frames : 0.0;
+        double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
-    std::fflush(stdout);
+}
+
+// The status, or 1 when standard output did not take all that was written to it (a full disk).
+static int checkedOutput(int status)
+{
+    int failure = std::fflush(stdout) != 0 ? errno : 0;
+    if (failure == 0 && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "vortan: cannot write to standard output: %s\n",
+                 failure != 0 ? std::strerror(failure) : "write error");
+    return 1;
 }
 
 // Frames that were asked for but never presented or never written.
@@ -66,14 +80,14 @@ static bool allFramesSaved()
     bool all = true;
     for (const SavedFrame& saved : theEngine.savedFrames) {
         if (saved.written) continue;
-        std::fprintf(stderr, "vortan: frame %d was not saved to %s\n", saved.frame, saved.path.c_str());
+        std::fprintf(stderr, "vortan: frame %" PRId64 " was not saved to %s\n", saved.frame, saved.path.c_str());
         all = false;
     }
     for (const SavedFrameRange& range : theEngine.savedRanges) {
-        int wanted = range.last - range.first + 1;
+        long long wanted = range.last - range.first + 1;
         if (range.written == wanted) continue;
-        std::fprintf(stderr, "vortan: %d of frames %d-%d were not saved to %s\n", wanted - range.written, range.first,
-                     range.last, framePatternText(range.pattern).c_str());
+        std::fprintf(stderr, "vortan: %lld of frames %lld-%lld were not saved to %s\n", wanted - static_cast<long long>(range.written),
+                     static_cast<long long>(range.first), static_cast<long long>(range.last), framePatternText(range.pattern).c_str());
         all = false;
     }
     return all;
@@ -96,6 +110,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     if (commandLine.help || commandLine.version) {
         if (commandLine.help) std::fputs(usageText, stdout);
         if (!commandLine.help) std::printf("vortan %s\n", VORTAN_VERSION);
+        *status = checkedOutput(0);
         return false;
     }
     if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
@@ -118,11 +133,13 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
 
+    sysCatchInterrupts();
+    sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
@@ -163,7 +180,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
-    return status;
+    return checkedOutput(status);
 }
 
 int programMain(int argc, char** argv, const ProgramParts& parts)

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/error.h"
-#include "host/graphics_context.h"
+#include "surface/graphics_context.h"
 #include "platform/font.h"
 
 void TextOverlay::init(GraphicsContext* context)

@@ -33,7 +33,7 @@ struct VideoDevice {
     Window* window = nullptr;
     BackBuffer backBuffer;     // words owned by the device, or lent by the backend's window
     bool ownsWords = false;    // the words were allocated here and are freed with the device
-    int presentCount = 0;
+    std::int64_t presentCount = 0;
     void* native = nullptr;    // the backend's per-device data
 };
 
@@ -86,3 +86,12 @@ const PlatformBackend& backend();
 
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();
+
+// True once for each SIGINT or SIGTERM caught (sysCatchInterrupts): sysPeekMessage takes it as
+// a close request. interruptPending only looks, for a backend's wait, which must then return.
+bool takeInterrupt();
+bool interruptPending();
+// Around an error box: a signal while it is open writes the line to standard error, ends the
+// box and the process with status 1.
+void boxOpening(const char* line);
+void boxClosed();

@@ -1,9 +1,11 @@
-// Reading and writing PNG files with libpng's simplified interface (no longjmp).
+// Reading and writing PNG files with libpng's simplified interface (no longjmp); writes replace whole files.
 #include "platform/png_file.h"
 
 #include <png.h>
 
 #include <cstring>
+
+#include "platform/replace_file.h"
 
 bool writePng(const char* path, const std::uint32_t* words, int width, int height, int pitch, std::string* error)
 {
@@ -21,18 +23,22 @@ bool writePng(const char* path, const std::uint32_t* words, int width, int heigh
             *out++ = static_cast<png_byte>(row[x]);
         }
     }
+    FileReplacement replacement;
+    if (!beginReplacing(path, &replacement, error)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path, 0, rgb.data(), width * 3, nullptr) == 0) {
+    // To our own temporary file: libpng removes nothing, and the target changes only when the
+    // whole picture is on the disk.
+    bool written = png_image_write_to_stdio(&image, replacement.file, 0, rgb.data(), width * 3, nullptr) != 0;
+    if (!written) {
         *error = image.message;
         png_image_free(&image);
-        return false;
     }
-    return true;
+    return finishReplacing(&replacement, written, error);
 }
 
 bool readPng(const char* path, std::vector<std::uint32_t>* words, int* width, int* height, std::string* error)

@@ -21,6 +21,7 @@ static int queueCount = 0;
 static bool quitPending = false;
 static int quitCode = 0;
 static Window* allWindows = nullptr;  // keeps every window record reachable
+static bool boxesWanted = true;
 
 void selectPlatform(PlatformKind kind) { selected = kind == platformWindow ? windowBackend() : &headlessBackend; }
 
@@ -82,8 +83,21 @@ void sysDestroyWindow(Window* window)
 
 bool sysWindowExists(const Window* window) { return window != nullptr && !window->destroyed; }
 
+// A close request for the newest window that still exists (the quit itself when none is left).
+static Message closeRequest()
+{
+    for (Window* window = allWindows; window != nullptr; window = window->next) {
+        if (sysWindowExists(window)) return Message{window, messageClose, 0, 0};
+    }
+    return Message{nullptr, messageQuit, 0, 0};
+}
+
 bool sysPeekMessage(Message* message)
 {
+    if (takeInterrupt()) {
+        *message = closeRequest();
+        return true;
+    }
     if (queueCount > 0) {
         *message = queue[queueFirst];
         queueFirst = (queueFirst + 1) % queueSize;
@@ -100,7 +114,7 @@ bool sysPeekMessage(Message* message)
 
 void sysWaitMessage()
 {
-    if (queueCount == 0 && !quitPending) backend().waitEvent();
+    if (queueCount == 0 && !quitPending && !interruptPending()) backend().waitEvent();
 }
 
 std::intptr_t sysDispatchMessage(const Message* message)
@@ -152,10 +166,19 @@ static std::string trimmed(const char* text)
     return result;
 }
 
+void sysSetErrorBoxes(bool wanted) { boxesWanted = wanted; }
+
 int sysErrorBox(const char* caption, const char* text)
 {
-    if (!backend().errorBox(caption != nullptr ? caption : "", text != nullptr ? text : "")) {
-        std::fprintf(stderr, "%s: %s\n", trimmed(caption).c_str(), trimmed(text).c_str());
+    std::string line = trimmed(caption) + ": " + trimmed(text) + "\n";
+    bool shown = false;
+    if (boxesWanted) {
+        boxOpening(line.c_str());
+        shown = backend().errorBox(caption != nullptr ? caption : "", text != nullptr ? text : "");
+        boxClosed();
+    }
+    if (!shown) {
+        std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
     }
     return 1;

@@ -81,4 +81,4 @@ void vidPresent(VideoDevice* device)
     ++device->presentCount;
 }
 
-int vidPresentCount(const VideoDevice* device) { return device != nullptr ? device->presentCount : 0; }
+std::int64_t vidPresentCount(const VideoDevice* device) { return device != nullptr ? device->presentCount : 0; }

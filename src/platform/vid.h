@@ -43,4 +43,4 @@ void vidClear(VideoDevice* device, std::uint32_t colour);
 // Shows the back buffer in the window; the loop calls it after each frame.
 void vidPresent(VideoDevice* device);
 // How many frames the device has presented.
-int vidPresentCount(const VideoDevice* device);
+std::int64_t vidPresentCount(const VideoDevice* device);

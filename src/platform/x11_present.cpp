@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/x11_errors.h"
 #include "platform/picture_scale.h"
 
 struct X11Presenter {
@@ -37,10 +39,21 @@ struct X11Presenter {
     int drawing = 0;    // the image the program draws into
 };
 
-// Takes completion events until the server has finished with the given image.
+// Takes completion events until the server has finished with the given image. An image sent
+// to a window that another client destroyed gets an error instead, which the filter takes as
+// the window's loss (x11_errors.h): then no image is read any more.
 static void waitForImage(X11Presenter* presenter, int image)
 {
     while (presenter->sent[image]) {
+        if (x11WindowLost()) {
+            presenter->sent[0] = presenter->sent[1] = false;
+            return;
+        }
+        if (XPending(presenter->display) == 0) {  // reads what came, errors included
+            pollfd ready = {ConnectionNumber(presenter->display), POLLIN, 0};
+            poll(&ready, 1, 100);
+            continue;
+        }
         XEvent event;
         XNextEvent(presenter->display, &event);
         if (event.type != presenter->completionEvent) continue;

@@ -62,6 +62,7 @@ void DemoScene::frame()
     rasterizer.lineMinY = 0;
     rasterizer.lineMinX = 0;
     rasterizer.engine = engine;
+    rasterizer.surface = &engine->frameSurface;
     rasterizer.lineMaxX = engine->width - 1;
     rasterizer.maxClipX = engine->width - 1;
     rasterizer.lineMaxY = engine->height - 1;

@@ -1,10 +1,12 @@
 // 24-bit pictures held in memory, read from BMP files, and their cross-fade onto the frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct Engine;
+struct FrameSurface;
 
 // One picture element: red, green and blue bytes, in that order, with no padding.
 struct RgbPixel {
@@ -33,12 +35,22 @@ struct Bitmap {
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
+    // The largest width and height that a picture may have.
+    static constexpr std::int32_t maxSide = 16384;
+
     // Replaces the contents with the 24-bit BMP file at path. The old elements are released
-    // first, whatever the outcome. Returns false, with pixels null, for a file that cannot be
-    // opened, is not a BMP, is not 24 bits per pixel, has a width or height of zero or less,
-    // or does not hold all of its pixel data. The pixel data is read from byte 54, bottom
-    // row first, blue-green-red, each row followed by width mod 4 padding bytes.
+    // first, whatever the outcome. Returns false, with pixels null, for a path that cannot be
+    // opened or is not a regular file (a FIFO or a device is refused without reading it), a
+    // file that is not a BMP, is not 24 bits per pixel, has an information header under 40
+    // bytes, a width or height of zero or less or over maxSide, a pixel data offset (bytes
+    // 10 to 13) inside the headers or past the end of the file, or does not hold all of its
+    // pixel data, and for a picture whose elements cannot be allocated. The pixel data is
+    // read from that offset, bottom row first, blue-green-red, each row followed by width
+    // mod 4 padding bytes (which the last row may lack). The width and height are taken once
+    // the signature has been checked, so a file refused after that leaves its own.
     bool load(std::string path);
+    // The same for the bytes of a BMP file held in memory: size bytes from data.
+    bool read(const unsigned char* data, std::size_t size);
 
     // Blends this picture with other over columns x rows elements and plots the result with
     // its top-left corner at (x, y) on the engine's frame surface, which must be locked. Per
@@ -47,4 +59,6 @@ struct Bitmap {
     // integer, so negative values wrap. The area is clipped to both pictures and to the
     // writable area of the surface.
     void drawCrossFade(int x, int y, int columns, int rows, Engine* engine, Bitmap* other, float alpha);
+    // The same on any locked frame surface (the engine's form draws on the engine's one).
+    void drawCrossFade(int x, int y, int columns, int rows, FrameSurface* surface, Bitmap* other, float alpha);
 };

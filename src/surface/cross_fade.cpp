@@ -1,15 +1,19 @@
 // The cross-fade of two pictures onto the frame surface, row by row.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VORTAN_CROSS_FADE_AVX2 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define VORTAN_CROSS_FADE_SIMD128 1
 #endif
 
-#include "host/engine.h"
 #include "surface/bitmap.h"
 #include "surface/cross_fade_rows.h"
+#include "surface/frame_surface.h"
 
 // Pixels blended in one go by the portable kernel; their channel bytes wait on the stack.
 constexpr int crossFadeChunk = 256;
@@ -89,7 +93,7 @@ __attribute__((target("avx2"))) static inline void blendEightPixels(const RgbPix
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), words);
 }
 
-__attribute__((target("avx2"))) void crossFadeRowAvx2(const RgbPixel* a, const RgbPixel* b, int count,
+__attribute__((target("avx2"))) void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count,
                                                         float alpha, std::uint32_t* target)
 {
     const __m256 alphas = _mm256_set1_ps(alpha);
@@ -103,20 +107,149 @@ __attribute__((target("avx2"))) void crossFadeRowAvx2(const RgbPixel* a, const R
     if (count % 8 != 0) blendEightPixels(a + count - 8, b + count - 8, keeps, alphas, target + count - 8);
 }
 
-bool crossFadeAvx2Available() { return __builtin_cpu_supports("avx2"); }
+bool crossFadeWideAvailable() { return __builtin_cpu_supports("avx2"); }
+#elif VORTAN_CROSS_FADE_SIMD128
+// WebAssembly's 128-bit vectors: sixteen pixels are 48 bytes, three vectors of sixteen
+// channels each, blended four channels to a float vector.
+
+// Byte indices that put channels 4g to 4g + 3 of a vector into the low bytes of four 32-bit
+// lanes; an index of 16 or more gives a zero byte. (Widening with the extend operations
+// instead lets the compiler split the conversion to floats into single lanes.)
+struct LaneTable {
+    std::uint8_t index[4][16];
+};
+
+static constexpr LaneTable makeLaneTable()
+{
+    LaneTable table{};
+    for (int group = 0; group < 4; ++group) {
+        for (int byte = 0; byte < 16; ++byte) table.index[group][byte] = byte % 4 == 0 ? 4 * group + byte / 4 : 0x80;
+    }
+    return table;
+}
+
+static constexpr LaneTable lanes = makeLaneTable();
+
+// Four blended channels in the low bytes of 32-bit lanes (blendChannel's arithmetic).
+// pmin(limit, v) is v < limit ? v : limit, so a NaN becomes 255. Bounded: every value lies
+// within 2^22 of 0, so adding 1.5 * 2^23 to its truncation gives the float whose low bits are
+// the truncation's, two's complement. Otherwise the saturating conversion, which gives
+// 0x80000000, low byte 0, below -2^31, as blendChannel does.
+template <bool bounded>
+static inline v128_t blendFour(v128_t aBytes, v128_t bBytes, int group, v128_t keep, v128_t alpha)
+{
+    const v128_t index = wasm_v128_load(lanes.index[group]);
+    const v128_t a = wasm_f32x4_convert_i32x4(wasm_i8x16_swizzle(aBytes, index));
+    const v128_t b = wasm_f32x4_convert_i32x4(wasm_i8x16_swizzle(bBytes, index));
+    v128_t value = wasm_f32x4_add(wasm_f32x4_mul(b, keep), wasm_f32x4_mul(a, alpha));
+    value = wasm_f32x4_pmin(wasm_f32x4_splat(255.0f), value);
+    if constexpr (bounded) return wasm_f32x4_add(wasm_f32x4_trunc(value), wasm_f32x4_splat(12582912.0f));
+    return wasm_i32x4_trunc_sat_f32x4(value);
+}
+
+// Sixteen blended channel bytes from sixteen of each picture.
+template <bool bounded>
+static inline v128_t blendSixteen(const std::uint8_t* a, const std::uint8_t* b, v128_t keep, v128_t alpha)
+{
+    const v128_t aBytes = wasm_v128_load(a);
+    const v128_t bBytes = wasm_v128_load(b);
+    const v128_t lowByte = wasm_i32x4_splat(0xFF);
+    v128_t quarters[4];
+    for (int group = 0; group < 4; ++group) {
+        quarters[group] = wasm_v128_and(blendFour<bounded>(aBytes, bBytes, group, keep, alpha), lowByte);
+    }
+    return wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(quarters[0], quarters[1]),
+                                   wasm_u16x8_narrow_i32x4(quarters[2], quarters[3]));
+}
+
+// Byte indices that gather four pixels' blue, green and red channels from the 48 channel
+// bytes: word group w (pixels 4w to 4w + 3) takes from channel vector w * 3 / 4 and the one
+// after it. An index of 16 or more gives a zero byte: the alpha byte, and bytes of the
+// other vector.
+struct GatherTable {
+    std::uint8_t index[4][2][16];
+};
+
+static constexpr GatherTable makeGatherTable()
+{
+    GatherTable table{};
+    for (int w = 0; w < 4; ++w) {
+        for (int source = 0; source < 2; ++source) {
+            int first = (w * 3 / 4 + source) * 16;  // channel number of the vector's byte 0
+            for (int byte = 0; byte < 16; ++byte) {
+                int pixel = 4 * w + byte / 4;
+                int channel = byte % 4 == 3 ? -1 : 3 * pixel + 2 - byte % 4;  // blue, green, red
+                bool here = channel >= first && channel < first + 16;
+                table.index[w][source][byte] = static_cast<std::uint8_t>(here ? channel - first : 0x80);
+            }
+        }
+    }
+    return table;
+}
+
+static constexpr GatherTable gather = makeGatherTable();
+
+// Sixteen blended pixels as opaque surface words.
+template <bool bounded>
+static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128_t keep, v128_t alpha,
+                                      std::uint32_t* target)
+{
+    const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
+    const v128_t channels[4] = {blendSixteen<bounded>(aBytes, bBytes, keep, alpha),
+                                blendSixteen<bounded>(aBytes + 16, bBytes + 16, keep, alpha),
+                                blendSixteen<bounded>(aBytes + 32, bBytes + 32, keep, alpha), wasm_i32x4_splat(0)};
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    for (int w = 0; w < 4; ++w) {
+        const v128_t* from = channels + w * 3 / 4;
+        v128_t words = wasm_v128_or(wasm_i8x16_swizzle(from[0], wasm_v128_load(gather.index[w][0])),
+                                    wasm_i8x16_swizzle(from[1], wasm_v128_load(gather.index[w][1])));
+        wasm_v128_store(target + 4 * w, wasm_v128_or(words, opaque));
+    }
+}
+
+template <bool bounded>
+static void blendRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
+{
+    const v128_t alphas = wasm_f32x4_splat(alpha);
+    const v128_t keeps = wasm_f32x4_splat(1.0f - alpha);
+    for (int done = 0; done + 16 <= count; done += 16) {
+        blendSixteenPixels<bounded>(a + done, b + done, keeps, alphas, target + done);
+    }
+    // The last few pixels: the last sixteen again, which writes the same words over the overlap.
+    if (count % 16 != 0) blendSixteenPixels<bounded>(a + count - 16, b + count - 16, keeps, alphas, target + count - 16);
+}
+
+void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
+{
+    if (count < 16) {
+        crossFadeRowPortable(a, b, count, alpha, target);
+        return;
+    }
+    // |b * keep + a * alpha| <= 255 * (|keep| + |alpha|), and rounding adds far less than
+    // the margin to 2^22; false for a NaN or infinite alpha.
+    const float bound = 255.0f * (std::fabs(1.0f - alpha) + std::fabs(alpha));
+    if (bound < 2097152.0f) {
+        blendRowWide<true>(a, b, count, alpha, target);
+    } else {
+        blendRowWide<false>(a, b, count, alpha, target);
+    }
+}
+
+bool crossFadeWideAvailable() { return true; }
 #else
 // Other processors blend with the portable kernel only.
-void crossFadeRowAvx2(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
+void crossFadeRowWide(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
 {
     crossFadeRowPortable(a, b, count, alpha, target);
 }
 
-bool crossFadeAvx2Available() { return false; }
+bool crossFadeWideAvailable() { return false; }
 #endif
 
-void Bitmap::drawCrossFade(int x, int y, int columns, int rows, Engine* engine, Bitmap* other, float alpha)
+void Bitmap::drawCrossFade(int x, int y, int columns, int rows, FrameSurface* target, Bitmap* other, float alpha)
 {
-    FrameSurface& surface = engine->frameSurface;
+    const FrameSurface& surface = *target;
     if (pixels == nullptr || other == nullptr || other->pixels == nullptr || surface.pixels == nullptr) return;
 
     // The part of the area that both pictures hold and that lands in the writable area of
@@ -129,7 +262,7 @@ void Bitmap::drawCrossFade(int x, int y, int columns, int rows, Engine* engine, 
                                                   std::int64_t{surface.writableHeight} - y});
     if (firstCol >= endCol || firstRow >= endRow) return;
 
-    static const auto blendRow = crossFadeAvx2Available() ? crossFadeRowAvx2 : crossFadeRowPortable;
+    static const auto blendRow = crossFadeWideAvailable() ? crossFadeRowWide : crossFadeRowPortable;
     const int count = static_cast<int>(endCol - firstCol);
     const std::intptr_t pitchWords = surface.lockedRect.pitch / 4;
     for (std::int64_t row = firstRow; row < endRow; ++row) {

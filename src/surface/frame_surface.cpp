@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/graphics_context.h"
+#include "surface/graphics_context.h"
 
 void FrameSurface::lock()
 {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/engine.h"
+#include "surface/frame_surface.h"
 #include "surface/rasterizer.h"
 
 // ceil(numerator / denominator) for a positive denominator.
@@ -148,5 +148,5 @@ bool Rasterizer::clipLine(int& x0, int& y0, int& x1, int& y1)
 
 void Rasterizer::drawLine(int x0, int y0, int x1, int y1, std::uint32_t colour)
 {
-    if (clipLine(x0, y0, x1, y1)) engine->frameSurface.plotLine(x0, y0, x1, y1, colour);
+    if (clipLine(x0, y0, x1, y1)) surface->plotLine(x0, y0, x1, y1, colour);
 }

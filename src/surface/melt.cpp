@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "host/engine.h"
+#include "surface/frame_surface.h"
 #include "math/random.h"
 
-void captureScreen(MeltPixel* records, Engine* engine)
+void captureScreen(MeltPixel* records, const FrameSurface* target)
 {
-    const FrameSurface& surface = engine->frameSurface;
+    const FrameSurface& surface = *target;
     // What the lock really holds; the snapshot's size is fixed.
     const int readableWidth = surface.pixels != nullptr ? surface.writableWidth + 1 : 0;
     const int readableHeight = surface.pixels != nullptr ? surface.writableHeight + 1 : 0;
@@ -22,9 +22,9 @@ void captureScreen(MeltPixel* records, Engine* engine)
     }
 }
 
-void meltScreen(MeltPixel* records, Engine* engine)
+void meltScreen(MeltPixel* records, FrameSurface* target)
 {
-    const FrameSurface& surface = engine->frameSurface;
+    const FrameSurface& surface = *target;
     std::uint32_t* const pixels = surface.pixels;
     const bool writable = pixels != nullptr && surface.writableWidth > 0 && surface.writableHeight > 0;
     const auto columns = writable ? static_cast<std::uint32_t>(surface.writableWidth) : 0u;

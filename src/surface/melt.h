@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Engine;
+struct FrameSurface;
 
 // One captured pixel and where it is now.
 struct MeltPixel {
@@ -20,8 +21,10 @@ constexpr int meltPixelCount = meltColumns * meltRows;
 // Fills all meltPixelCount records from the locked frame surface, column by column: record
 // x * 480 + y holds (x, y, the pixel at (x, y)). Pixels beyond a smaller surface read as 0.
 void captureScreen(MeltPixel* records, Engine* engine);
+void captureScreen(MeltPixel* records, const FrameSurface* surface);
 
 // Moves every record, in array order, right by the next random value mod 3 and then up by
 // the next one mod 3, and plots it on the locked surface where it is writable. Records that
 // left the surface keep moving (and drawing random values) but are not drawn.
 void meltScreen(MeltPixel* records, Engine* engine);
+void meltScreen(MeltPixel* records, FrameSurface* surface);

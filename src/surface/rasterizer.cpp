@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "host/engine.h"
+#include "surface/frame_surface.h"
 #include "math/random.h"
 #include "pipeline/render_list.h"
 #include "surface/texel_walk.h"
@@ -35,9 +35,9 @@ static std::int64_t truncateEdge(float value)
 void Rasterizer::drawRenderList(Bitmap* texture, RenderList* list)
 {
     this->texture = texture;
-    assert(engine != nullptr);
+    assert(surface != nullptr);
     std::uint32_t period[walkPeriodRoom];
-    TexelWalk walk(texture, engine->frameSurface, period, walkPeriodRoom);
+    TexelWalk walk(texture, *surface, period, walkPeriodRoom);
     for (const Polygon& polygon : list->polygons) {
         if (polygon.state == 0 || polygon.state == 4) continue;
         // Every drawn record takes its colour's three channels (each value mod 255) from the
@@ -58,8 +58,8 @@ void Rasterizer::drawRenderList(Bitmap* texture, RenderList* list)
 
 void Rasterizer::drawTriangle(int x1, int y1, int x2, int y2, int x3, int y3, std::uint32_t)
 {
-    assert(engine != nullptr);
-    TexelWalk walk(texture, engine->frameSurface);
+    assert(surface != nullptr);
+    TexelWalk walk(texture, *surface);
     drawTriangleOn(walk, x1, y1, x2, y2, x3, y3);
     walk.finish();
 }
@@ -68,8 +68,8 @@ void Rasterizer::fillFlatBottom(std::int64_t x1, std::int64_t y1, std::int64_t x
                                 std::int64_t x3, std::int64_t y3, std::uint32_t)
 {
     if (y3 <= y1) return;  // no rows between top and bottom
-    assert(engine != nullptr);
-    TexelWalk walk(texture, engine->frameSurface);
+    assert(surface != nullptr);
+    TexelWalk walk(texture, *surface);
     fillFlatBottomOn(walk, x1, y1, x2, x3, y3);
     walk.finish();
 }
@@ -78,8 +78,8 @@ void Rasterizer::fillFlatTop(std::int64_t x1, std::int64_t y1, std::int64_t x2, 
                              std::int64_t x3, std::int64_t y3, std::uint32_t)
 {
     if (y3 <= y1) return;  // no rows between top and bottom
-    assert(engine != nullptr);
-    TexelWalk walk(texture, engine->frameSurface);
+    assert(surface != nullptr);
+    TexelWalk walk(texture, *surface);
     fillFlatTopOn(walk, x1, y1, x2, x3, y3);
     walk.finish();
 }

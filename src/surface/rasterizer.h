@@ -5,6 +5,7 @@
 
 struct Bitmap;
 struct Engine;
+struct FrameSurface;
 class RenderList;
 struct TexelWalk;
 
@@ -14,13 +15,14 @@ struct TexelWalk;
 extern std::int32_t textureU;
 extern std::int32_t textureV;
 
-// Fills triangles into the engine's frame surface, clipped to [minClipX, maxClipX] x
+// Fills triangles into a frame surface (the engine's), clipped to [minClipX, maxClipX] x
 // [minClipY, maxClipY], and draws lines clipped to [lineMinX, lineMaxX] x [lineMinY,
-// lineMaxY]; all bounds inclusive. The owner sets engine and both rectangles before use;
+// lineMaxY]; all bounds inclusive. The owner sets engine, surface and both rectangles before use;
 // the surface must be locked while anything is drawn.
 class Rasterizer final {
 public:
     Engine* engine = nullptr;
+    FrameSurface* surface = nullptr;  // what the fills and lines draw on: the engine's frame surface
     std::int32_t maxClipX = 0;
     std::int32_t maxClipY = 0;
     std::int32_t minClipX = 0;
@@ -54,11 +56,6 @@ public:
     // (x3, y3) is below; y2 is ignored. Nothing unless y1 < y3.
     void fillFlatTop(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                      std::int64_t x3, std::int64_t y3, std::uint32_t colour);
-
-    // Writes texels to columns xStart to xEnd inclusive of row y, advancing the texture
-    // cursor for each column; the surface drops what falls outside its writable area.
-    // colour is not used: every pixel is a texel.
-    void drawSpan(std::int64_t xStart, std::int64_t xEnd, std::int64_t y, std::uint32_t colour);
 
     // Cuts the line to the line rectangle. Returns false when no part of it lies inside;
     // otherwise true, with any endpoint that was outside moved onto the rectangle's edge.

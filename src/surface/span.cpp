@@ -3,7 +3,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "host/engine.h"
+#include "surface/frame_surface.h"
 #include "surface/rasterizer.h"
 #include "surface/texel_walk.h"
 
@@ -141,12 +141,4 @@ void TexelWalk::walkTexture(std::uint32_t* target, std::int64_t count)
         v += static_cast<std::int32_t>(run);
         count -= run;
     }
-}
-
-void Rasterizer::drawSpan(std::int64_t xStart, std::int64_t xEnd, std::int64_t y, std::uint32_t)
-{
-    assert(engine != nullptr);
-    TexelWalk walk(texture, engine->frameSurface);
-    walk.span(xStart, xEnd, y);
-    walk.finish();
 }

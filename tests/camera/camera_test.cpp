@@ -122,26 +122,54 @@ TEST_F(DemoCamera, TurnAboutZUndoesTheObjectTurn)
 
 TEST_F(DemoCamera, EachOrderMultipliesItsRotationsInSequence)
 {
+    // The camera at (3, -4, 5) turned by 20, 35 and 50 degrees about x, y and z. The entries
+    // were worked out apart from the code, in double precision rounded to float after every
+    // operation as the code does: the translation, then the rotations that undo the
+    // camera's turn, first named first.
     camera.position = Point4(3, -4, 5, 1);
     camera.direction = Point4(20, 35, 50, 1);
-    float cx = fastCos(20), sx = fastSin(20), cy = fastCos(35), sy = fastSin(35), cz = fastCos(50),
-          sz = fastSin(50);
-    Matrix4x4 t, mx, my, mz;
-    t.setElements(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -3, 4, -5, 1);
-    mx.setElements(1, 0, 0, 0, 0, cx, -sx, 0, 0, sx, cx, 0, 0, 0, 0, 1);
-    my.setElements(cy, 0, sy, 0, 0, 1, 0, 0, -sy, 0, cy, 0, 0, 0, 0, 1);
-    mz.setElements(cz, -sz, 0, 0, sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    const Matrix4x4 expected[] = {
-        t.multiply(mx.multiply(my).multiply(mz)), t.multiply(my.multiply(mx).multiply(mz)),
-        t.multiply(mx.multiply(mz).multiply(my)), t.multiply(my.multiply(mz).multiply(mx)),
-        t.multiply(mz.multiply(my).multiply(mx)), t.multiply(mz.multiply(mx).multiply(my)),
+    const float expected[6][4][4] = {
+        {{0.5265408f, -0.62750685f, 0.57357645f, 0},  // XYZ
+         {0.845945f, 0.45374426f, -0.28016648f, 0},
+         {-0.08445063f, 0.6327332f, 0.76975113f, 0},
+         {2.2264106f, 0.53383136f, -6.690151f, 1}},
+        {{0.6768193f, -0.5014082f, 0.53898555f, 0},  // YXZ
+         {0.7198463f, 0.6040228f, -0.34202012f, 0},
+         {-0.15406787f, 0.6194726f, 0.76975113f, 0},
+         {1.6192666f, 0.82295275f, -6.8337927f, 1}},
+        {{0.5265408f, -0.76604444f, 0.36868784f, 0},  // XZY
+         {0.78583825f, 0.6040228f, 0.13272041f, 0},
+         {-0.32436556f, 0.21984631f, 0.92002964f, 0},
+         {3.1855583f, 3.6149933f, -5.17533f, 1}},
+        {{0.5265408f, -0.39348888f, 0.7536055f, 0},  // YZX
+         {0.76604444f, 0.6040228f, -0.21984631f, 0},
+         {-0.36868784f, 0.69305336f, 0.6194726f, 0},
+         {3.3279943f, 0.13129115f, -6.237565f, 1}},
+        {{0.5265408f, -0.5937476f, 0.6084559f, 0},  // ZYX
+         {0.62750685f, 0.7543013f, 0.19304058f, 0},
+         {-0.57357645f, 0.28016648f, 0.76975113f, 0},
+         {3.7982872f, 3.3976157f, -4.901961f, 1}},
+        {{0.37626228f, -0.7198463f, 0.5833078f, 0},  // ZXY
+         {0.7536055f, 0.6040228f, 0.2592975f, 0},
+         {-0.53898555f, 0.34202012f, 0.76975113f, 0},
+         {4.5805626f, 2.8655295f, -4.561489f, 1}},
     };
     for (std::uint32_t order = 0; order <= 5; ++order) {
         camera.buildCameraMatrix(order);
-        EXPECT_TRUE(sameEntries(camera.cameraMatrix, expected[order])) << "order " << order;
-        for (std::uint32_t other = 0; other < order; ++other) {
-            EXPECT_FALSE(sameEntries(expected[order], expected[other])) << order << " vs " << other;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(camera.cameraMatrix.m[r][c], expected[order][r][c])
+                    << "order " << order << ", entry " << r << "," << c;
+            }
         }
+    }
+    // Whatever the order, the camera's own position goes to the origin.
+    for (std::uint32_t order = 0; order <= 5; ++order) {
+        camera.buildCameraMatrix(order);
+        Point4 origin = camera.cameraMatrix.multiplyPoint(Point4(3, -4, 5, 1));
+        EXPECT_NEAR(origin.x, 0.0f, 1e-5f) << "order " << order;
+        EXPECT_NEAR(origin.y, 0.0f, 1e-5f) << "order " << order;
+        EXPECT_NEAR(origin.z, 0.0f, 1e-5f) << "order " << order;
     }
 }
 

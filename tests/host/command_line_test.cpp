@@ -134,7 +134,7 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         {{"--frames", "-3"}, "bad value for --frames: '-3'"},
         {{"--frames", "+3"}, "bad value for --frames: '+3'"},
         {{"--frames", "12x"}, "bad value for --frames: '12x'"},
-        {{"--frames", "99999999999"}, "bad value for --frames: '99999999999'"},
+        {{"--frames", "99999999999999999999"}, "bad value for --frames: '99999999999999999999'"},
         {{"--hold", "SPACE"}, "bad value for --hold: 'SPACE'"},
         {{"--hold", "SPACEBAR@1"}, "bad value for --hold: 'SPACEBAR@1'"},
         {{"--hold", "@1"}, "bad value for --hold: '@1'"},
@@ -165,4 +165,46 @@ TEST(CommandLineParser, LaterValuesReplaceEarlierOnesAndRepeatableOptionsAddUp)
     EXPECT_EQ(commandLine.frames, 8);
     EXPECT_EQ(commandLine.holds.size(), 2u);
     EXPECT_EQ(commandLine.dataDirectory, "b");
+}
+
+// Frame numbers are 64-bit: a run may go past 2^31 frames, and the parser never overflows.
+TEST(CommandLineParser, FrameNumbersReachTheLargest64BitNumberAndNoFurther)
+{
+    const long long largest = 9223372036854775807LL;
+    const struct {
+        const char* option;
+        const char* value;
+        long long frame;  // 0: refused
+    } cases[] = {
+        {"--frames", "2147483648", 2147483648LL},
+        {"--frames", "9223372036854775807", largest},
+        {"--frames", "9223372036854775808", 0},
+        {"--frames", "18446744073709551617", 0},
+        {"--frames", "99999999999999999999999999", 0},
+        {"--freeze", "4294967297", 4294967297LL},
+        {"--freeze", "9223372036854775808", 0},
+        {"--hold", "R@2147483647-9223372036854775807", largest},
+        {"--hold", "R@2147483648-9223372036854775808", 0},
+        {"--save-frame", "4294967297:late.png", 4294967297LL},
+        {"--save-frame", "9223372036854775807:last.png", largest},
+        {"--save-frame", "9223372036854775808:never.png", 0},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse({test.option, test.value}, &commandLine, &error);
+        ASSERT_EQ(good, test.frame != 0) << test.option << " " << test.value << ": " << error;
+        if (!good) {
+            EXPECT_EQ(error, std::string("bad value for ") + test.option + ": '" + test.value + "'");
+            continue;
+        }
+        long long read = commandLine.frames + commandLine.freeze;
+        if (!commandLine.holds.empty()) read = commandLine.holds[0].lastFrame;
+        if (!commandLine.savedFrames.empty()) read = commandLine.savedFrames[0].frame;
+        EXPECT_EQ(read, test.frame) << test.option << " " << test.value;
+    }
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--hold", "R@2147483647-9223372036854775807"}, &commandLine, &error));
+    EXPECT_EQ(commandLine.holds[0].firstFrame, 2147483647LL);
 }

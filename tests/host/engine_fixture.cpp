@@ -29,7 +29,7 @@ bool HeadlessEngine::start()
 
 bool HeadlessEngine::runUntilFrame(FrameCallback callback)
 {
-    int before = theEngine.presentedFrames;
+    std::int64_t before = theEngine.presentedFrames;
     for (int pass = 0; pass < 100; ++pass) {
         theEngine.runPass(callback);
         if (theEngine.presentedFrames > before) return true;

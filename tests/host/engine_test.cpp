@@ -142,12 +142,26 @@ TEST_F(EngineLoop, ClosingTheWindowEndsTheLoopWithZeroAndReleasesTheInput)
     ASSERT_TRUE(start());
     sysPostMessage(theEngine.window, messageClose, 0, 0);
     EXPECT_EQ(theEngine.run(noFrame), 0);
-    EXPECT_TRUE(theEngine.running) << "nothing clears it";
     EXPECT_FALSE(sysWindowExists(theEngine.window));
     EXPECT_EQ(theEngine.presentedFrames, 0);
     EXPECT_EQ(theEngine.input.keyboard.device, nullptr);
     EXPECT_EQ(theEngine.input.mouse.device, nullptr);
     EXPECT_EQ(theEngine.input.directInput, nullptr);
+}
+
+TEST_F(EngineLoop, TheLoopEndsWithTheCodeOfTheQuitMessageAfterTheMessagesBeforeIt)
+{
+    ASSERT_TRUE(start());
+    for (int code : {3, 255}) {
+        SCOPED_TRACE(testing::Message() << "quit code " << code);
+        sysPostMessage(theEngine.window, messageActivateApp, 100 + code, 0);
+        sysPostQuitMessage(code);
+        EXPECT_EQ(theEngine.run(noFrame), code);
+        EXPECT_EQ(theEngine.exitCode, code);
+        EXPECT_EQ(theEngine.active, 100 + code) << "the message ahead of the quit was handled";
+        EXPECT_TRUE(sysWindowExists(theEngine.window)) << "a quit alone closes nothing";
+        theEngine.input.init(theEngine.window);  // run released the input; the next run needs it
+    }
 }
 
 TEST_F(EngineLoop, TheWindowProcedureStoresActivationAndPostsTheQuitOnDestroy)
@@ -304,6 +318,47 @@ TEST_F(EngineLoop, SavedFramesAreWrittenAsPresented)
     EXPECT_EQ(picture[3], 0xFF000000u) << "frame 3 comes later";
 }
 
+// Counters start just below 2^31, where 32-bit ones would overflow: holds, the limit and a saved
+// frame past it still fire once, on the right frames.
+TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
+{
+    const std::int64_t before = (std::int64_t{1} << 31) - 2;  // the old limit was 2^31 - 1
+    frameRecords.clear();
+    std::string path = std::filesystem::temp_directory_path().string() + "/vortan-engine-late-" +
+                       std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(start());
+    theEngine.presentedFrames = before;
+    theEngine.input.keyboard.reads = before;
+    theEngine.input.keyboard.holds = {{keySpace, before + 2, before + 3}, {keyUp, before + 4, before + 4}};
+    theEngine.savedFrames = {{before + 3, path, false}};
+    theEngine.frameLimit = before + 4;
+    ASSERT_EQ(theEngine.run(recordingFrame), 0);
+    EXPECT_EQ(theEngine.presentedFrames, before + 4);
+    EXPECT_EQ(theEngine.input.keyboard.reads, before + 4);
+    ASSERT_EQ(frameRecords.size(), 4u) << "the limit past 2^31 ended the loop";
+    const std::uint8_t space[] = {0, 0x80, 0x80, 0}, up[] = {0, 0, 0, 0x80};
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_EQ(frameRecords[frame].space, space[frame]) << "frame " << before + 1 + frame;
+        EXPECT_EQ(frameRecords[frame].up, up[frame]) << "frame " << before + 1 + frame;
+    }
+    EXPECT_TRUE(theEngine.savedFrames[0].written);
+    std::vector<std::uint32_t> picture;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(readPng(path.c_str(), &picture, &width, &height, &error)) << error;
+    std::remove(path.c_str());
+    EXPECT_EQ(picture[3], 0xFFFFFFFFu) << "the third frame of the run was saved";
+    EXPECT_EQ(picture[4], 0xFF000000u);
+}
+
+TEST_F(EngineLoop, AFreezePastTwoToTheThirtyOneStopsThere)
+{
+    const std::int64_t before = (std::int64_t{1} << 31) - 2;
+    ASSERT_TRUE(start());
+    theEngine.presentedFrames = before;
+    theEngine.freezeAfter = before + 3;
+    for (int pass = 0; pass < 10; ++pass) ASSERT_TRUE(theEngine.runPass(noFrame));
+    EXPECT_EQ(theEngine.presentedFrames, before + 3);
 TEST_F(EngineLoop, RunsOfSavedFramesAreWrittenFrameByFrame)
 {
     frameRecords.clear();

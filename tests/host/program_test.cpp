@@ -1,87 +1,16 @@
 // The program from the outside: command line, exit status, output, saved frames, held keys.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/png_file.h"
+#include "probe_run.h"
 
 namespace fs = std::filesystem;
-
-extern char** environ;
-
-struct ProgramRun {
-    int status = -1;  // -1 when the program did not exit by itself
-    std::string out;
-    std::string errors;
-};
-
-static std::string contentsOf(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A scratch folder for one test, removed afterwards.
-struct ProgramTest : testing::Test {
-    fs::path scratch;
-
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vortan-host-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override { fs::remove_all(scratch); }
-
-    // Runs the probe in the scratch folder with extra environment entries and no display.
-    ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {})
-    {
-        arguments.insert(arguments.begin(), VORTAN_PROBE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            bool display = std::strncmp(*entry, "DISPLAY=", 8) == 0 || std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) == 0 ||
-                           std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) == 0;
-            if (!display) environment.push_back(*entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        std::string outPath = (scratch / "stdout.txt").string(), errorPath = (scratch / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, scratch.c_str());
-        ProgramRun result;
-        pid_t child = 0;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            if (waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = contentsOf(outPath);
-        result.errors = contentsOf(errorPath);
-        return result;
-    }
-};
 
 TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithZero)
 {

@@ -96,12 +96,16 @@ TEST_P(SurfaceOnDevice, WritesOnlyInsideTheWritableAreaAndReadsEveryPixel)
         bool written;
     } cases[] = {{0, 0, true}, {638, 478, true}, {1, 1, true}, {639, 0, false}, {0, 479, false},
                  {639, 479, false}, {-1, 0, false}, {0, -1, false}, {640, 10, false}, {100000, 100000, false}};
+    int inside = 0;
     for (const auto& test : cases) {
         surface.plotPixel(test.x, test.y, surface.lockedRect.pitch, 0xFFABCDEFu);
         if (test.x >= 0 && test.x < 640 && test.y >= 0 && test.y < 480) {
             EXPECT_EQ(buffer->words[test.y * stride + test.x] == 0xFFABCDEFu, test.written) << test.x << "," << test.y;
         }
+        inside += test.written;
     }
+    // Nothing else was written anywhere in the buffer, its row padding included.
+    EXPECT_EQ(std::count(buffer->words, buffer->words + 480 * stride, 0xFFABCDEFu), inside);
     EXPECT_EQ(surface.readPixel(1, 1), buffer->words[stride + 1]);
     buffer->words[479 * stride + 639] = 0xFF010203u;
     EXPECT_EQ(surface.readPixel(639, 479), 0xFF010203u) << "the last pixel of the picture";

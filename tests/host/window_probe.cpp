@@ -16,25 +16,27 @@ static void load()
     if (const char* failure = std::getenv("VORTAN_PROBE_FAIL")) throw Err(failure);
 }
 
-// Prints the first frame, every hundredth, and every key that went down or up.
+// Prints the first frame, every hundredth (every one with VORTAN_PROBE_EVERY_FRAME set), and
+// every key that went down or up.
 static void frame(void*)
 {
     static std::uint8_t previous[256];
-    static int frames = 0;
+    static long long frames = 0;
+    static const bool everyFrame = std::getenv("VORTAN_PROBE_EVERY_FRAME") != nullptr;
     ++frames;
     theEngine.frameSurface.lock();
     for (int x = 0; x < 100; ++x) theEngine.frameSurface.plotPixel(x, 20, theEngine.frameSurface.lockedRect.pitch, 0xFF00FF00u);
     theEngine.frameSurface.unlock();
-    theEngine.textOverlay.print(0, 0, "Frame %d", frames);
+    theEngine.textOverlay.print(0, 0, "Frame %lld", frames);
     const std::uint8_t* keys = theEngine.input.keyboard.keyState;
     for (int code = 1; code < 256; ++code) {
         if ((keys[code] ^ previous[code]) & 0x80) {
             const char* name = keyNameOfCode(code);
-            std::printf("frame %d key %s %s\n", frames, name != nullptr ? name : "?", keys[code] & 0x80 ? "down" : "up");
+            std::printf("frame %lld key %s %s\n", frames, name != nullptr ? name : "?", keys[code] & 0x80 ? "down" : "up");
         }
     }
     std::memcpy(previous, keys, sizeof previous);
-    if (frames == 1 || frames % 100 == 0) std::printf("frame %d\n", frames);
+    if (frames == 1 || frames % 100 == 0 || everyFrame) std::printf("frame %lld\n", frames);
     std::fflush(stdout);
 }
 

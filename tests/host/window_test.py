@@ -6,11 +6,20 @@
                                              resumes them, WM_DELETE_WINDOW ends it with status 0
   window_test.py errorbox PROGRAM [ARGS...]  a program whose start fails: the box "Unhandled
                                              Exception!" opens, Return closes it, status 1
+  window_test.py destroyed PROGRAM [ARGS...] the probe: its window's class is "vortan"; another
+                                             client destroys the window while frames are drawn,
+                                             or while frozen, and it ends with status 0, no X error
+  window_test.py signals PROGRAM [ARGS...]   the probe: SIGINT or SIGTERM close its window while
+                                             frames are drawn, or while frozen: status 0
+  window_test.py boxsignal PROGRAM [ARGS...] a program whose start fails: SIGTERM or SIGINT end
+                                             its error box and it with status 1, the message on
+                                             standard error; with --frames it shows no box at all
 
 Exits 77 (skipped) when there is no DISPLAY.
 """
 import os
 import queue
+import signal
 import subprocess
 import sys
 import threading
@@ -29,8 +38,10 @@ class Program:
     """The program under test, with its standard output read line by line in the background."""
 
     def __init__(self, arguments):
+        environment = dict(os.environ)
+        environment.pop("SDL_VIDEO_X11_WMCLASS", None)  # a class of the user's own would stay
         self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL, text=True)
+                                        stdin=subprocess.DEVNULL, text=True, env=environment)
         self.lines = queue.Queue()
         self.error_text = []
         threading.Thread(target=self._read, daemon=True).start()
@@ -58,11 +69,23 @@ class Program:
                 return line
         fail("no line with %s within %.0f s" % (what, timeout))
 
-    def drain(self):
-        taken = []
-        while not self.lines.empty():
-            taken.append(self.lines.get())
-        return taken
+    def expect_quiet(self, what, wanted, period, timeout=TIMEOUT):
+        """Waits until no line that satisfies wanted has come for period seconds. what names
+        the quiet."""
+        end = time.monotonic() + timeout
+        quiet_since = time.monotonic()
+        while time.monotonic() < end:
+            try:
+                line = self.lines.get(timeout=0.05)
+            except queue.Empty:
+                if self.process.poll() is not None:
+                    fail("the program ended early with status %s: %s" % (self.process.returncode, self.errors()))
+                if time.monotonic() - quiet_since >= period:
+                    return
+                continue
+            if wanted(line):
+                quiet_since = time.monotonic()
+        fail("no %s within %.0f s" % (what, timeout))
 
     def wait(self):
         try:
@@ -81,19 +104,31 @@ class Program:
 
 
 def top_windows(display):
-    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME)."""
+    """Every window under the root with its name (_NET_WM_NAME in UTF-8, else WM_NAME).
+
+    Other clients create and destroy windows while the tree is walked: a window that is gone
+    by the time it is asked for its name or its children is left out, with its subtree."""
+    from Xlib import error
     found = []
     utf8 = display.intern_atom("UTF8_STRING")
     net_name = display.intern_atom("_NET_WM_NAME")
 
+    def name_of(window):
+        prop = window.get_full_property(net_name, utf8)
+        if prop is not None:
+            return prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
+        return window.get_wm_name()
+
     def walk(window):
-        for child in window.query_tree().children:
-            name = None
-            prop = child.get_full_property(net_name, utf8)
-            if prop is not None:
-                name = prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
-            else:
-                name = child.get_wm_name()
+        try:
+            children = window.query_tree().children
+        except error.XError:  # the window went away
+            return
+        for child in children:
+            try:
+                name = name_of(child)
+            except error.XError:  # went away between query_tree and here
+                continue
             if name:
                 found.append((child, name))
             walk(child)
@@ -138,26 +173,23 @@ def check_keys(display, program):
     program.expect_line("the first frame", lambda line: line == "frame 1")
 
     for key, name in (("space", "SPACE"), ("Up", "UP"), ("r", "R")):
-        xdotool("keydown", key)
-        program.expect_line(name + " down", lambda line, n=name: line.endswith(" key %s down" % n))
-        xdotool("keyup", key)
+        try:
+            xdotool("keydown", key)
+            program.expect_line(name + " down", lambda line, n=name: line.endswith(" key %s down" % n))
+        finally:  # a key left down would be held in every later test on this server
+            xdotool("keyup", key)
         program.expect_line(name + " up", lambda line, n=name: line.endswith(" key %s up" % n))
 
-    # Another client takes the focus: the frames stop; the focus given back resumes them.
+    # Another client takes the focus: the frames stop (the probe prints every frame, so a
+    # second without a frame line means none was drawn); the focus given back resumes them.
     from Xlib import X
     root = display.screen().root
     other = root.create_window(700, 0, 100, 100, 0, display.screen().root_depth)
     other.map()
     display.sync()
-    time.sleep(0.2)
     other.set_input_focus(X.RevertToParent, X.CurrentTime)
     display.sync()
-    time.sleep(0.5)
-    program.drain()
-    time.sleep(0.7)
-    late = [line for line in program.drain() if line.startswith("frame ")]
-    if late:
-        fail("frames went on without the focus: %s" % late[:3])
+    program.expect_quiet("pause in the frames without the focus", lambda line: line.startswith("frame "), 1.0)
     window.set_input_focus(X.RevertToParent, X.CurrentTime)
     display.sync()
     program.expect_line("frames after the focus came back", lambda line: line.startswith("frame "))
@@ -181,13 +213,111 @@ def check_error_box(display, program):
         fail("the program ended with status %d after the error box, not 1" % status)
 
 
+def expect_no_x_errors(program, what):
+    errors = program.errors()
+    for word in ("X Error", "BadWindow", "BadDrawable"):
+        if word in errors:
+            fail("%s: %s" % (what, errors))
+
+
+def started(arguments, display, frozen):
+    """The probe in its window, once its first frame is drawn (and, frozen, once it froze)."""
+    program = Program(arguments + (["--freeze", "3"] if frozen else []))
+    window = find_window(display, "Vortan_C", program)
+    program.expect_line("the first frame", lambda line: line == "frame 1")
+    if frozen:
+        time.sleep(0.3)  # frames 2 and 3 take a millisecond
+    return program, window
+
+
+def check_destroyed(display, arguments):
+    for frozen in (False, True):
+        state = "frozen" if frozen else "drawing"
+        program, window = started(arguments, display, frozen)
+        try:
+            if not frozen:
+                wm_class = window.get_wm_class()
+                if wm_class != ("vortan", "vortan"):
+                    fail("the window's class is %r, not ('vortan', 'vortan')" % (wm_class,))
+            xdotool("windowclose", window.id)  # destroys the window under the program
+            status = program.wait()
+            if status != 0:
+                fail("the window destroyed while %s ended the program with status %d: %s"
+                     % (state, status, program.errors()))
+            expect_no_x_errors(program, "the window destroyed while " + state)
+        finally:
+            program.kill()
+
+
+def check_signals(display, arguments):
+    for frozen in (False, True):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            what = "%s while %s" % (signal.Signals(number).name, "frozen" if frozen else "drawing")
+            program, _ = started(arguments, display, frozen)
+            try:
+                program.process.send_signal(number)
+                status = program.wait()
+                if status != 0:
+                    fail("%s ended the program with status %d: %s" % (what, status, program.errors()))
+                expect_no_x_errors(program, what)
+            finally:
+                program.kill()
+
+
+def box_gone(display, name):
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        if not [window for window, window_name in top_windows(display) if window_name == name]:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def check_box_signals(display, arguments):
+    name = "Unhandled Exception!\n"
+    message = "Unhandled Exception!: Error Loading Bitmap: lsd-1.bmp"
+    for number in (signal.SIGTERM, signal.SIGINT):
+        program = Program(arguments)
+        try:
+            find_window(display, name, program)
+            program.process.send_signal(number)
+            status = program.wait()
+            if status != 1:
+                fail("%s under the error box: status %d, not 1" % (signal.Signals(number).name, status))
+            if message not in program.errors():
+                fail("the box's message is not on standard error: %r" % program.errors())
+            if not box_gone(display, name):
+                fail("the error box outlived its program")
+        finally:
+            program.kill()
+
+    scripted = Program(arguments + ["--frames", "3"])  # would hang on a box no one closes
+    try:
+        status = scripted.wait()
+        if status != 1:
+            fail("a scripted run whose start failed ended with status %d, not 1" % status)
+        if message not in scripted.errors():
+            fail("a scripted run's start failure is not on standard error: %r" % scripted.errors())
+    finally:
+        scripted.kill()
+    if not box_gone(display, name):
+        fail("a scripted run opened a box")
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
         return SKIPPED
     from Xlib import display as xdisplay
     mode, arguments = sys.argv[1], sys.argv[2:]
+    if mode == "keys":
+        os.environ["VORTAN_PROBE_EVERY_FRAME"] = "1"
     display = xdisplay.Display()
+    checks = {"destroyed": check_destroyed, "signals": check_signals, "boxsignal": check_box_signals}
+    if mode in checks:
+        checks[mode](display, arguments)
+        print("passed")
+        return 0
     program = Program(arguments)
     try:
         {"keys": check_keys, "errorbox": check_error_box}[mode](display, program)

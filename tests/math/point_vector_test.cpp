@@ -3,16 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_point.h"
+
 #include "math/point4.h"
 #include "math/vector3.h"
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 TEST(Point4, ConstructionAndCopyRules)
 {

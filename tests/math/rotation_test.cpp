@@ -1,5 +1,4 @@
 // Euler rotation matrices: the angle threshold, the single-axis forms and their order.
-#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -21,37 +20,15 @@ static Matrix4x4 fromRows(float e0, float e1, float e2, float e3, float e4, floa
     return m;
 }
 
-static Matrix4x4 rx(float a)
+// A rotation with the given upper-left 3 x 3 entries, row by row.
+static Matrix4x4 turn(float a, float b, float c, float d, float e, float f, float g, float h, float i)
 {
-    float c = fastCos(a), s = fastSin(a);
-    return fromRows(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1);
-}
-
-static Matrix4x4 ry(float a)
-{
-    float c = fastCos(a), s = fastSin(a);
-    return fromRows(c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1);
-}
-
-static Matrix4x4 rz(float a)
-{
-    float c = fastCos(a), s = fastSin(a);
-    return fromRows(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return fromRows(a, b, c, 0, d, e, f, 0, g, h, i, 0, 0, 0, 0, 1);
 }
 
 static Matrix4x4 identity()
 {
     return fromRows(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-}
-
-static bool sameEntries(const Matrix4x4& a, const Matrix4x4& b)
-{
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (a.m[r][c] != b.m[r][c]) return false;
-        }
-    }
-    return true;
 }
 
 struct RotationCase {
@@ -60,29 +37,41 @@ struct RotationCase {
     Matrix4x4 expected;
 };
 
+// The entries were worked out apart from the code, in double precision rounded to float
+// after every operation: the table entries, interpolated between whole degrees, and the
+// products of the single-axis rotations in the order x, y, z.
 TEST_F(Rotation, ThresholdAndCombinationOrder)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Matrix4x4 x30 = turn(1, 0, 0, 0, 0.8660254f, 0.5f, 0, -0.5f, 0.8660254f);
+    const Matrix4x4 y40 = turn(0.76604444f, 0, -0.6427876f, 0, 1, 0, 0.6427876f, 0, 0.76604444f);
     const RotationCase cases[] = {
         {"none", 0, 0, 0, identity()},
         {"below threshold", 0.000009f, 0, 0, identity()},
         {"at threshold", 0.00001f, -0.00001f, 0.00001f, identity()},
         {"NaN counts as zero", nan, nan, nan, identity()},
-        {"negative above threshold", -0.00002f, 0, 0, rx(-0.00002f)},
-        {"x", 30, 0, 0, rx(30)},
-        {"y", 0, 40, 0, ry(40)},
-        {"z", 0, 0, 5, rz(5)},
-        {"x y", 90, 90, 0, rx(90).multiply(ry(90))},
-        {"x z", 30, 0, 50, rx(30).multiply(rz(50))},
-        {"y z", 0, 40, 50, ry(40).multiply(rz(50))},
-        {"x y z", 30, 40, 50, rx(30).multiply(ry(40)).multiply(rz(50))},
-        {"y and NaN z", 0, 40, nan, ry(40)},
+        {"negative above threshold", -0.00002f, 0, 0, turn(1, 0, 0, 0, 1, -3.5762787e-07f, 0, 3.5762787e-07f, 1)},
+        {"x", 30, 0, 0, x30},
+        {"y", 0, 40, 0, y40},
+        {"z", 0, 0, 5, turn(0.9961947f, 0.08715574f, 0, -0.08715574f, 0.9961947f, 0, 0, 0, 1)},
+        {"x y", 90, 90, 0,
+         turn(-4.371139e-08f, 0, -1, 1, -4.371139e-08f, -4.371139e-08f, -4.371139e-08f, -1, 1.9106855e-15f)},
+        {"x z", 30, 0, 50,
+         turn(0.64278764f, 0.76604444f, 0, -0.66341394f, 0.5566704f, 0.5f, 0.38302222f, -0.32139382f, 0.8660254f)},
+        {"y z", 0, 40, 50,
+         turn(0.4924039f, 0.58682406f, -0.6427876f, -0.76604444f, 0.64278764f, 0, 0.4131759f, 0.49240384f, 0.76604444f)},
+        {"x y z", 30, 40, 50,
+         turn(0.4924039f, 0.58682406f, -0.6427876f, -0.45682597f, 0.80287236f, 0.38302222f, 0.74084306f, 0.10504043f,
+              0.66341394f)},
+        {"y and NaN z", 0, 40, nan, y40},
     };
     for (const RotationCase& c : cases) {
         Matrix4x4 m;
         m.setElements(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
         m.buildRotation(c.x, c.y, c.z);
-        EXPECT_TRUE(sameEntries(m, c.expected)) << c.label;
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(m.m[r][k], c.expected.m[r][k]) << c.label << ", entry " << r << "," << k;
+        }
     }
 }
 
@@ -90,9 +79,9 @@ TEST_F(Rotation, PositiveAnglesTurnTheAxesAsDocumented)
 {
     Matrix4x4 m;
     m.buildRotation(0, 0, 5);
-    EXPECT_EQ(m.m[0][0], fastCos(5));
-    EXPECT_EQ(m.m[0][1], fastSin(5));
-    EXPECT_EQ(m.m[1][0], -fastSin(5));
+    EXPECT_EQ(m.m[0][0], 0.9961947f);
+    EXPECT_EQ(m.m[0][1], 0.08715574f);
+    EXPECT_EQ(m.m[1][0], -0.08715574f);
 
     // x turns +y toward +z, y turns +z toward +x, z turns +x toward +y.
     m.buildRotation(90, 0, 0);

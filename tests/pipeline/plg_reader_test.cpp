@@ -1,18 +1,62 @@
-// Reading PLG model files: line kinds, sections, several objects, colours and refusals.
+// Reading PLG models: line kinds, sections, objects, colours, fields as sscanf reads them, refusals.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <future>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
+#include "pipeline/plg_reader.h"
 
-// Writes each test's file into the test temporary folder and removes it afterwards.
+// Both meshes hold the same values, bit for bit.
+static void expectSameMesh(const Mesh& a, const Mesh& b)
+{
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    auto samePoint = [&](const Point4& p, const Point4& q) {
+        return same(p.x, q.x) && same(p.y, q.y) && same(p.z, q.z) && same(p.w, q.w);
+    };
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.vertexCount, b.vertexCount);
+    EXPECT_EQ(a.polygonCount, b.polygonCount);
+    EXPECT_TRUE(same(a.averageRadius, b.averageRadius) && same(a.maxRadius, b.maxRadius));
+    EXPECT_TRUE(samePoint(a.position, b.position));
+    ASSERT_EQ(a.localVertices.size(), b.localVertices.size());
+    ASSERT_EQ(a.transformedVertices.size(), b.transformedVertices.size());
+    for (std::size_t i = 0; i < a.localVertices.size(); ++i) {
+        EXPECT_TRUE(samePoint(a.localVertices[i], b.localVertices[i])) << "vertex " << i;
+        EXPECT_TRUE(samePoint(a.transformedVertices[i], b.transformedVertices[i])) << "vertex " << i;
+    }
+    ASSERT_EQ(a.polygons.size(), b.polygons.size());
+    for (std::size_t i = 0; i < a.polygons.size(); ++i) {
+        const Polygon& p = a.polygons[i];
+        const Polygon& q = b.polygons[i];
+        EXPECT_TRUE(p.state == q.state && p.colour == q.colour && p.vertexIndices[0] == q.vertexIndices[0] &&
+                    p.vertexIndices[1] == q.vertexIndices[1] && p.vertexIndices[2] == q.vertexIndices[2])
+            << "polygon " << i;
+    }
+}
+
+// Writes each test's file into the test temporary folder and removes it afterwards. Every
+// load also reads the same text from memory into a copy of the mesh, from the same point of
+// the random sequence, and checks that both ways give the same answer and the same mesh.
 class PlgFile : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "vortan_plg_" +
+    // The process id keeps apart the runs of two builds at the same time.
+    std::string path = ::testing::TempDir() + "vortan_plg_" + std::to_string(getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".plg";
 
     void write(const std::string& text)
@@ -23,8 +67,18 @@ protected:
     bool load(Mesh& mesh, const std::string& text, Point4 scale = Point4(2, 2, 2, 1),
               Point4 position = Point4(0, 0, 400, 0))
     {
+        Mesh fromMemory = mesh;
+        RandomSequence before = randomSequence;
+        bool readFromMemory = loadPlgText(fromMemory, text, scale, position);
+        RandomSequence afterMemory = randomSequence;
+        randomSequence = before;
+
         write(text);
-        return mesh.loadPlg(path, scale, position);
+        bool loaded = mesh.loadPlg(path, scale, position);
+        EXPECT_EQ(readFromMemory, loaded) << "from memory and from the file";
+        expectSameMesh(fromMemory, mesh);
+        EXPECT_EQ(std::memcmp(&afterMemory, &randomSequence, sizeof afterMemory), 0) << "random values drawn";
+        return loaded;
     }
     void TearDown() override { std::remove(path.c_str()); }
 };
@@ -218,4 +272,260 @@ TEST_F(PlgFile, UnreadableFilesAreRefusedWithoutChange)
     EXPECT_FALSE(mesh.loadPlg(::testing::TempDir(), Point4(1, 1, 1, 1), Point4(9, 9, 9, 1)));
     expectPoint(mesh.position, 1, 2, 3, 1);
     EXPECT_TRUE(mesh.localVertices.empty());
+}
+
+TEST_F(PlgFile, LinesUpToAMegabyteAreReadAndALongerLineRefusesTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::size_t limit = maxPlgLineLength;
+    const std::string comment = "#" + std::string(limit - 1, 'c');  // exactly at the limit
+    const std::string vertex = "0 1 0" + std::string(limit - 5, ' ');
+    const std::string head = "tri 3 1\n0 0 0\n1 0 0\n";
+    const std::string tail = "1f 3 0 1 2\n";
+    const Case cases[] = {
+        {"comment at the limit", comment + "\n" + triFile, true},
+        {"comment at the limit before CR LF", comment + "\r\n" + triFile, true},
+        {"vertex line at the limit", head + vertex + "\n" + tail, true},
+        {"last line at the limit without a line feed", std::string(triFile) + comment, true},
+        {"comment one over", comment + "c\n" + triFile, false},
+        {"comment one over before CR LF", comment + "c\r\n" + triFile, false},
+        {"vertex line one over", head + vertex + " \n" + tail, false},
+        {"last line one over without a line feed", std::string(triFile) + comment + "c", false},
+        {"last line of the limit and a carriage return", std::string(triFile) + comment + "\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        ASSERT_EQ(load(mesh, c.text, Point4(1, 1, 1, 1)), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(mesh.polygons.size(), 1u);
+            EXPECT_EQ(mesh.localVertices[2].y, 1.0f);
+        } else {
+            EXPECT_TRUE(mesh.localVertices.empty());
+        }
+    }
+}
+
+TEST(PlgPath, WhatIsNotARegularFileIsRefusedWithoutReading)
+{
+    std::string fifo = ::testing::TempDir() + "vortan_plg_test_fifo_" + std::to_string(getpid());
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), ::testing::TempDir()}) {
+        SCOPED_TRACE(path);
+        Mesh mesh;
+        auto loaded = std::async(std::launch::async, [&] { return mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4()); });
+        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load is waiting for a writer, or reading without end";
+            // Lets a waiting reader go: a writer that comes and goes leaves it an empty FIFO.
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(loaded.get());
+        EXPECT_TRUE(mesh.localVertices.empty());
+    }
+    std::remove(fifo.c_str());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWas)
+{
+    if (addressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    // Four million vertices need over 200 MB of arrays; the child that reads them has room
+    // for 64 MB more than it uses.
+    const int vertices = 4000000;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "big " << vertices << " 0\n";
+        std::string block;
+        for (int i = 0; i < 1000; ++i) block += "1 2 3\n";
+        for (int i = 0; i < vertices / 1000; ++i) out << block;
+    }
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Mesh mesh;
+        mesh.name = "kept";
+        mesh.localVertices.resize(2);
+        mesh.transformedVertices.resize(2);
+        rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+        bool loaded = mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4());
+        bool kept = mesh.name == "kept" && mesh.localVertices.size() == 2 && mesh.transformedVertices.size() == 2;
+        _exit(loaded ? 1 : kept ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: mesh changed, 3: no limit";
+}
+
+// The differential check below compares the reader with glibc's sscanf on single lines, with
+// the formats whose rules the reader follows. A line must be one the reader scans at all:
+// two characters or more, not a comment.
+static bool isScanned(const std::string& line)
+{
+    return line.size() >= 2 && line[0] != '#' && line.find('\n') == std::string::npos && line.find('\0') == std::string::npos;
+}
+
+// sscanf is undefined for a %d or %x whose value does not fit its int or unsigned int: lines
+// with more than eight hexadecimal digits in a row, which could hold one, are left out.
+static bool integersFit(const std::string& line)
+{
+    int run = 0;
+    for (char c : line) {
+        run = std::isxdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+        if (run > 8) return false;
+    }
+    return true;
+}
+
+static std::string bits(float value)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", word);
+    return text;
+}
+
+// The vertex line read by the reader and by sscanf("%f %f %f"), as bit patterns.
+static void expectVertexReadAsScanf(const std::string& line)
+{
+    float x = 0, y = 0, z = 0;
+    std::sscanf(line.c_str(), "%f %f %f", &x, &y, &z);
+    Mesh mesh;
+    ASSERT_TRUE(loadPlgText(mesh, "v 1 0\n" + line + "\n", Point4(1, 1, 1, 1), Point4()));
+    const Point4& v = mesh.localVertices.at(0);
+    EXPECT_EQ(bits(v.x) + " " + bits(v.y) + " " + bits(v.z), bits(x) + " " + bits(y) + " " + bits(z))
+        << "vertex line \"" << line << "\": " << v.x << " " << v.y << " " << v.z << " against " << x << " " << y << " " << z;
+}
+
+// The polygon line read by the reader and by sscanf("%x %d %d %d %d") in a model of 16
+// vertices: the same descriptor and indices, or a refusal when an index lies outside them.
+static void expectPolygonReadAsScanf(const std::string& line)
+{
+    unsigned descriptor = 0;
+    int count = 0;
+    int index[3] = {0, 0, 0};
+    std::sscanf(line.c_str(), "%x %d %d %d %d", &descriptor, &count, &index[0], &index[1], &index[2]);
+    bool inRange = true;
+    for (int i : index) inRange = inRange && i >= 0 && i < 16;
+    std::string text = "p 16 1\n";
+    for (int i = 0; i < 16; ++i) text += "0 0 0\n";
+    Mesh mesh;
+    bool loaded = loadPlgText(mesh, text + line + "\n", Point4(1, 1, 1, 1), Point4());
+    ASSERT_EQ(loaded, inRange) << "polygon line \"" << line << "\": indices " << index[0] << " " << index[1] << " " << index[2];
+    if (!loaded) return;
+    const Polygon& p = mesh.polygons.at(0);
+    EXPECT_TRUE(p.state == static_cast<std::int32_t>(descriptor) && p.vertexIndices[0] == index[0] &&
+                p.vertexIndices[1] == index[1] && p.vertexIndices[2] == index[2])
+        << "polygon line \"" << line << "\": " << std::hex << p.state << std::dec << " " << p.vertexIndices[0] << " "
+        << p.vertexIndices[1] << " " << p.vertexIndices[2] << " against " << std::hex << descriptor << std::dec << " "
+        << index[0] << " " << index[1] << " " << index[2];
+}
+
+// The header line read by the reader and by sscanf("%s %d %d"), in a model that holds the
+// vertex and polygon lines that sscanf's counts ask for.
+static void expectHeaderReadAsScanf(const std::string& line)
+{
+    char name[256] = "";
+    int vertices = 0;
+    int polygons = 0;
+    int fields = std::sscanf(line.c_str(), "%255s %d %d", name, &vertices, &polygons);
+    ASSERT_LE(std::strlen(name), 254u) << "a name the test cannot tell from a longer one";
+    ASSERT_TRUE(vertices <= 16 && polygons <= 16) << "counts the test does not build a model for";
+    std::string text = line + "\n";
+    for (int i = 0; i < vertices; ++i) text += "0 0 0\n";
+    for (int i = 0; i < polygons; ++i) text += "1 3 0 0 0\n";
+    bool expected = fields == 3 && (vertices > 0 || polygons <= 0);
+    Mesh mesh;
+    ASSERT_EQ(loadPlgText(mesh, text, Point4(1, 1, 1, 1), Point4()), expected) << "header line \"" << line << "\"";
+    if (!expected) return;
+    EXPECT_EQ(mesh.name, name) << line;
+    EXPECT_EQ(mesh.vertexCount, vertices) << line;
+    EXPECT_EQ(mesh.polygonCount, polygons) << line;
+}
+
+TEST(PlgFields, MalformedLinesReadAsGlibcSscanfReadsThem)
+{
+    const std::string vertexLines[] = {
+        // Exponent letters without a number after them; signs without a number.
+        "1e 2 3", "1E 2 3", "1e+ 2 3", "1e- 2 3", "1.5e 2", "0e 1 2", "0.e 1 2", "1e5e3 1 2", "1e5.3 1 2",
+        "1e+-3 2 3", "1ee3 2 3", ".e1 2 3", ". 2 3", "-. 2 3", "- 1 2 3", "+ 1 2", "--1 2 3", "+-1 2 3", "1 2 -",
+        "1 2 3e", "1 2e 3", "5. 5. 5.", ".5 .5 .5", "1.2.3 4 5", "1..2 3 4", "1,5 2 3", "1x2 3 4", "00x1 2 3",
+        // Names of numbers: NaN takes no parenthesised text; after "inf" an i must begin "infinity".
+        "nan(abc) 1 2", "nan() 1 2", "NaN 1 2", "-nan 1 2", "nanx 1 2", "na 1 2", "n 1 2", "nab 1 2", "inf 1 2",
+        "-INF 1 2", "+Infinity 1 2", "infinity1 2 3", "infinit 1 2", "infi 1 2", "infx 1 2", "inf1 2 3", "i 1 2",
+        "in 1 2", "1 inf nan", "1 2 infin",
+        // Hexadecimal numbers: "0x" alone is no number, p is their exponent letter, e a digit.
+        "0x 1 2", "0X 1 2", "-0x 1 2", "0x1p 2 3", "0x1p+ 2 3", "0xp1 2 3", "0x.p1 2 3", "0x. 2 3", "0x.8 2 3",
+        "0X1P3 2 3", "0x1.8p1 2 3", "0xg 2 3", "0xe 1 2", "0x1e 2 3", "0x1e+5 2 3", "0x1p5e 1 2", "1e5p 2 3",
+        "0x1.p1 2 3", "0x1.8.1 2 3", "0xx1 2 3", "0x1P-2 3 4", "0x1p-x 2 3",
+        // White space, ranges, bytes above 127, fields after the third.
+        "\t 1 \f2 \v3", "1e1000 2 3", "-1e-1000 2 3", "1e-45 1e39 -1e39", "1 2 3 4 5", "abc 1 2", "1\xb2 2 3",
+        "\xa0" "1 2 3", "3.40282347e38 2 3", "00000000000000000000001 0.000000000000000000001 2"};
+    for (const std::string& line : vertexLines) {
+        ASSERT_TRUE(isScanned(line)) << line;
+        expectVertexReadAsScanf(line);
+    }
+
+    const std::string polygonLines[] = {
+        "0x 3 0 1 2", "0X 3 0 1 2", "0xg 3 0 1 2", "-0x 3 0 1 2", "-0x1f 3 0 1 2", "+0x10 3 0 1 2", "x1 3 0 1 2",
+        "0x0x1 3 0 1 2", "00x1 3 0 1 2", "1f 3 0x1 2 3", "1f 3 0 1 2x", "1f 3 +1 -0 2", "1f 3 1 2", "1f 3 - 1 2",
+        "1f 3 1+2 3", "ffffffff 3 0 1 2", "-1 3 0 1 2", "1f 3 01 02 010", "1f 3 1e1 2 3", "1f3 0 1 2",
+        "g 3 0 1 2", "1f 3.5 0 1 2", "1f 3 0.5 1 2", "+ 3 0 1 2", "1f 3 0 1 -2", "1f 3 0 16 2", "0x1F 3 2 1 0",
+        "1f\t3\v0\f1\r2", "1f 3 0 1 2 junk", "1f 3 0 1 +", "1f 3 0 1 0x"};
+    for (const std::string& line : polygonLines) {
+        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
+        expectPolygonReadAsScanf(line);
+    }
+
+    const std::string headerLines[] = {
+        "tri 3 1", "t 0x3 1", "t 3x 1", "t +3 +1", "t 3 1x", "t - 3", "t 0 -0", "t\t2\t1", "t 3", "t 3 x",
+        "t 0 -5", "t 0 1", "t 2 1 9", "t 2 +", "t 012 1", "t 2 1.5", "t 1.5 1"};
+    for (const std::string& line : headerLines) {
+        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
+        expectHeaderReadAsScanf(line);
+    }
+}
+
+TEST(PlgFields, GeneratedLinesReadAsGlibcSscanfReadsThem)
+{
+    // Lines made of pieces that begin, continue or break numbers, from a fixed seed.
+    const char* const pieces[] = {"0", "1", "7", "9", "a", "e", "E", "f", "p", "P", "x", "X", "n", "N", "i",
+                                  "I", "t", "y", ".", "+", "-", " ", " ", "\t", "nan", "inf", "infinity",
+                                  "(", ")", "0x", "e+", "p-", "\xff", ",", "#"};
+    constexpr std::size_t pieceCount = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(20240611);
+    int compared = 0;
+    for (int i = 0; i < 30000; ++i) {
+        std::string line;
+        std::size_t length = 1 + random() % 12;
+        for (std::size_t k = 0; k < length; ++k) line += pieces[random() % pieceCount];
+        if (!isScanned(line) || !integersFit(line)) continue;
+        ++compared;
+        if (i % 2 == 0) {
+            expectVertexReadAsScanf(line);
+        } else {
+            expectPolygonReadAsScanf(line);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(compared, 20000);
 }

@@ -1,16 +1,10 @@
 // Filling the render list from a mesh and emptying it between frames.
 #include <gtest/gtest.h>
 
+#include "expect_point.h"
+
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 // Eight vertices with w 0; index 7 carries the example corner. Three polygons: a normal
 // one, a back face and an inactive one.

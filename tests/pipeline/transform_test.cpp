@@ -4,17 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_point.h"
+
 #include "camera/camera.h"
 #include "math/trig.h"
 #include "pipeline/mesh.h"
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 // Two vertices whose transformed copies hold markers with w 0.
 class TwoVertices : public ::testing::Test {

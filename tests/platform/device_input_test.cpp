@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
+#include "platform/backend.h"
 #include "platform/in.h"
 #include "platform/vid.h"
 
@@ -187,4 +188,14 @@ TEST_F(Input, DevicesNeedADriverAndAWindow)
     EXPECT_FALSE(inSetWindow(loose, nullptr));
     EXPECT_TRUE(inAcquire(loose)) << "a device tied to no window reads in the background";
     inReleaseDevice(loose);
+}
+
+// The count goes on past 2^31 presents, where a 32-bit one would overflow.
+TEST_F(Device, PresentCountGoesPastTwoToTheThirtyOne)
+{
+    device->presentCount = (std::int64_t{1} << 31) - 1;
+    vidPresent(device);
+    vidPresent(device);
+    EXPECT_EQ(vidPresentCount(device), (std::int64_t{1} << 31) + 1);
+    EXPECT_NE(headlessPresentedFrame(device), nullptr);
 }

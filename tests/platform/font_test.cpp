@@ -122,7 +122,11 @@ TEST_F(FontTest, OnlyTheBufferEdgesClip)
     const int corners[][2] = {{150, 40}, {-40, -10}, {INT_MIN, 0}, {0, INT_MIN}, {INT_MAX, INT_MAX}, {0, INT_MAX - 5}};
     for (const auto& corner : corners) fontDrawText(font, &edge.buffer, corner[0], corner[1], "WWW\nWWW", 0xFFFF0000u);
     EXPECT_TRUE(edge.paddingIntact());
-    EXPECT_NE(edge.at(Canvas::width - 1, Canvas::height - 1 - 4), 0u);
+    // The text placed at (150, 40) shows in the corner it overlaps.
+    int inked = 0;
+    for (int y = 40; y < Canvas::height; ++y)
+        for (int x = 150; x < Canvas::width; ++x) inked += edge.at(x, y) != 0xFF000000u;
+    EXPECT_GT(inked, 0);
 }
 
 TEST_F(FontTest, NothingIsDrawnIntoALockedBufferOrWithoutAFontOrText)

@@ -1,8 +1,9 @@
 // Windows and their messages on the headless backend: queue order, quit, destroy, dispatch.
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
+#include <signal.h>
 
+#include "headless_fixture.h"
 
 using Messages = HeadlessPlatform;
 
@@ -169,4 +170,34 @@ TEST_F(Messages, AProcedureThatDestroysItsWindowAgainOnDestroyGetsOneDestroy)
     sysDestroyWindow(window);
     EXPECT_EQ(destroys, 1);
     EXPECT_FALSE(sysWindowExists(window));
+}
+
+// A caught signal is a close request for the newest window left, taken before what is queued;
+// it ends a wait before the wait starts, and each signal is taken once.
+TEST_F(Messages, ACaughtSignalAsksTheNewestWindowLeftToClose)
+{
+    sysCatchInterrupts();
+    Window* older = makeWindow();
+    Window* newer = makeWindow();
+    sysPostMessage(newer, messagePaint, 0, 0);
+    const struct {
+        int signal;
+        Window* closed;
+    } cases[] = {{SIGINT, newer}, {SIGTERM, older}};
+    for (const auto& test : cases) {
+        ASSERT_EQ(raise(test.signal), 0);
+        sysWaitMessage();
+        Message message;
+        ASSERT_TRUE(sysPeekMessage(&message));
+        EXPECT_EQ(message.message, messageClose) << test.signal;
+        EXPECT_EQ(message.window, test.closed) << test.signal;
+        sysDispatchMessage(&message);
+        EXPECT_FALSE(sysWindowExists(test.closed));
+    }
+    EXPECT_EQ(headlessWaitCount(), 0);
+    Message message;
+    EXPECT_FALSE(sysPeekMessage(&message)) << "one close per signal; the paint went with its window";
+    std::vector<unsigned> messages;
+    for (const Message& taken : received) messages.push_back(taken.message);
+    EXPECT_EQ(messages, (std::vector<unsigned>{messageClose, messageDestroy, messageClose, messageDestroy}));
 }

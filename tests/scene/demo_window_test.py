@@ -5,10 +5,15 @@
 
 The demo runs in a window and freezes after a chosen frame; a screenshot of the window must
 equal, pixel for pixel, the headless frame of the same number. With R and SPACE held in the
-window the frozen frame is a fresh snapshot of that frame moved by one melt step: every
-pixel shows the headless frame's pixel from 0 to 2 columns left and 0 to 2 rows below, and
-some pixels have moved. Closing the window ends the program with status 0. Exits 77
+window from its first frame, the frozen frame equals the headless frame with both keys held
+from frame 1 (--hold), and it is a fresh snapshot of the plain frame moved by one melt step:
+every pixel shows the plain frame's pixel from 0 to 2 columns left and 0 to 2 rows below,
+and many pixels have moved. Closing the window ends the program with status 0. Exits 77
 (skipped) when there is no DISPLAY.
+
+The test maps the demo's window itself, as a window manager would, and gives it the input
+focus and the keys in one step while it holds the server: the demo draws only while it has
+the focus, so its first frame already sees the keys, however fast or slow it runs.
 """
 import os
 import subprocess
@@ -17,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
-from window_test import Program, SKIPPED, fail, find_window, send_delete_window, xdotool  # noqa: E402
+from window_test import TIMEOUT, Program, SKIPPED, fail, find_window, send_delete_window  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
 
@@ -38,15 +43,18 @@ def read_picture(path):
     return [[row[3 * x:3 * x + 3] for x in range(WIDTH)] for row in read_rows(path)]
 
 
-def save_headless_frame(vortan, assets, folder, frame):
-    path = os.path.join(folder, "headless-%d.png" % frame)
+def save_headless_frame(vortan, assets, folder, frame, held=()):
+    """Saves headless frame number frame, with the keys named in held (such as "R") held from
+    frame 1, and returns the file's path."""
+    path = os.path.join(folder, "headless-%d-%s.png" % (frame, "-".join(held)))
+    holds = [argument for key in held for argument in ("--hold", "%s@1-%d" % (key, frame))]
     subprocess.run([vortan, "--headless", "--data", assets, "--frames", str(frame),
-                    "--save-frame", "%d:%s" % (frame, path)], check=True)
+                    "--save-frame", "%d:%s" % (frame, path)] + holds, check=True)
     return path
 
 
-def headless_frame(vortan, assets, folder, frame):
-    return read_picture(save_headless_frame(vortan, assets, folder, frame))
+def headless_frame(vortan, assets, folder, frame, held=()):
+    return read_picture(save_headless_frame(vortan, assets, folder, frame, held))
 
 
 def headless_rows(vortan, assets, folder, frame):
@@ -57,7 +65,7 @@ def screenshot_when_frozen(display, program, folder, frame, read):
     """Screenshots of the program's window until two in a row agree; the window and the last,
     read with read(path)."""
     shots = []
-    end = time.monotonic() + 240  # 600 melting frames take 90 s in the sanitizer build on a busy machine
+    end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
     while time.monotonic() < end:
         time.sleep(0.3)
         window = find_window(display, "Vortan_C", program)
@@ -69,25 +77,92 @@ def screenshot_when_frozen(display, program, folder, frame, read):
     fail("the window did not freeze after frame %d" % frame)
 
 
-def frozen_window(display, vortan, assets, folder, frame, keys=()):
-    """Runs the demo in a window with the keys held from its first frames until it froze
-    after the given frame, and returns a screenshot of the window."""
-    program = Program([vortan, "--data", assets, "--freeze", str(frame)])
-    pressed = []
+def keycode(display, key):
+    from Xlib import XK
+    return display.keysym_to_keycode(XK.string_to_keysym(key))
+
+
+def start_managed(display, arguments, keys):
+    """Starts the program and, as a window manager, maps the first window it asks to map; the
+    mapping, the input focus and the keys (X key names) go to the server as one step.
+    Returns the program and its window."""
+    from Xlib import X
+    from Xlib.ext import xtest
+    root = display.screen().root
+    root.change_attributes(event_mask=X.SubstructureRedirectMask)
+    display.sync()
+    program = Program(arguments)
+    window = None
+    end = time.monotonic() + TIMEOUT
     try:
-        find_window(display, "Vortan_C", program)
+        while window is None:
+            if not display.pending_events():
+                if program.process.poll() is not None:
+                    fail("the program ended (status %s) before it showed a window: %s"
+                         % (program.process.returncode, program.errors()))
+                if time.monotonic() > end:
+                    fail("the program asked for no window to be shown")
+                time.sleep(0.01)
+                continue
+            event = display.next_event()
+            if event.type == X.ConfigureRequest:  # granted as asked
+                fields = {"x": X.CWX, "y": X.CWY, "width": X.CWWidth, "height": X.CWHeight,
+                          "border_width": X.CWBorderWidth, "stack_mode": X.CWStackMode}
+                event.window.configure(**{name: getattr(event, name) for name, bit in fields.items()
+                                          if event.value_mask & bit})
+            elif event.type == X.MapRequest:
+                window = event.window
+        display.grab_server()
+        window.map()
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
         for key in keys:
-            xdotool("keydown", key)
-            pressed.append(key)
-        window, shot = screenshot_when_frozen(display, program, folder, frame, read_picture)
+            xtest.fake_input(display, X.KeyPress, keycode(display, key))
+    except BaseException:
+        program.kill()
+        raise
+    finally:
+        root.change_attributes(event_mask=0)  # managing ends with this window
+        display.ungrab_server()
+        display.sync()
+    return program, window
+
+
+def release(display, keys):
+    """Lets go of the keys still held (and forgets them), so that nothing after this sees them down."""
+    from Xlib import X
+    from Xlib.ext import xtest
+    while keys:
+        xtest.fake_input(display, X.KeyRelease, keycode(display, keys.pop()))
+    display.sync()
+
+
+def frozen_window(display, vortan, assets, folder, frame, expected, keys=()):
+    """Runs the demo in a window with the keys held from its first frame, waits until the
+    window shows the expected picture in two screenshots in a row (the demo froze after the
+    given frame), closes the window and returns the picture."""
+    program, window = start_managed(display, [vortan, "--data", assets, "--freeze", str(frame)], keys)
+    held = list(keys)
+    try:
+        shots = []
+        end = time.monotonic() + 60
+        while len(shots) < 2 or shots[-1] != expected or shots[-2] != expected:
+            if time.monotonic() > end:
+                last = shots[-1] if shots else []
+                differing = sum(a != b for row, want in zip(last, expected) for a, b in zip(row, want))
+                fail("the window did not stay at frame %d: %d pixels differ in the last screenshot"
+                     % (frame, differing))
+            time.sleep(0.3)
+            path = os.path.join(folder, "window-%d-%d.png" % (frame, len(shots)))
+            subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+            shots.append(read_picture(path))
+        release(display, held)
         send_delete_window(display, window)
         status = program.wait()
         if status != 0:
             fail("closing the window ended the demo with status %d: %s" % (status, program.errors()))
         return shot
     finally:
-        for key in pressed:  # even after a failure: the server would keep them down for the next test
-            xdotool("keyup", key)
+        release(display, held)
         program.kill()
 
 
@@ -116,12 +191,11 @@ def main():
     vortan, assets = sys.argv[1], sys.argv[2]
     display = xdisplay.Display()
     with tempfile.TemporaryDirectory() as folder:
-        still = frozen_window(display, vortan, assets, folder, 40)
-        if still != headless_frame(vortan, assets, folder, 40):
-            fail("the window does not show headless frame 40")
+        frozen_window(display, vortan, assets, folder, 40, headless_frame(vortan, assets, folder, 40))
 
-        melted = frozen_window(display, vortan, assets, folder, 600, keys=("r", "space"))
-        check_one_melt_step(melted, headless_frame(vortan, assets, folder, 600))
+        held = headless_frame(vortan, assets, folder, 60, held=("R", "SPACE"))
+        melted = frozen_window(display, vortan, assets, folder, 60, held, keys=("r", "space"))
+        check_one_melt_step(melted, headless_frame(vortan, assets, folder, 60))
     print("passed")
     return 0
 

@@ -106,7 +106,9 @@ TEST_F(SceneFrames, SpaceMeltsOneSnapshotAndRTakesANewOne)
     // The first SPACE frame takes a snapshot without R, then every frame drifts it further.
     frame({keySpace});
     EXPECT_FALSE(captureArmed);
-    EXPECT_EQ(theScene.meltPixels[481].x - 1 <= 2, true);
+    // Record 481 was taken at (1, 1): at most two columns right of it after one step.
+    EXPECT_GE(theScene.meltPixels[481].x, 1);
+    EXPECT_LE(theScene.meltPixels[481].x, 1 + 2);
     meltSpread(right, up);
     EXPECT_LE(right, 2);
     EXPECT_LE(up, 2);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/engine.h"
 #include "literal_reference.h"
 #include "surface/bitmap.h"
 #include "surface/cross_fade_rows.h"
@@ -28,7 +27,7 @@ static std::uint32_t blendOne(const ChannelCase& c)
     self.pixels[0] = RgbPixel{c.self, c.self, c.self};
     other.pixels[0] = RgbPixel{c.other, c.other, c.other};
     surface.lock();
-    self.drawCrossFade(0, 0, 1, 1, &surface.engine, &other, c.alpha);
+    self.drawCrossFade(0, 0, 1, 1, &surface.frame, &other, c.alpha);
     return surface.at(0, 0);
 }
 
@@ -79,8 +78,8 @@ TEST(CrossFade, MatchesTheLiteralBlendForEveryAlpha)
                                  65536.5f, 8388607.5f, 16777215.0f, 16777216.0f};
     for (float alpha = 4.0f; alpha < 700.0f; alpha += 1.0f) alphas.push_back(alpha);
     for (float alpha : alphas) {
-        pair.self.drawCrossFade(0, 0, 61, 45, &pair.fast.engine, &pair.other, alpha);
-        literalCrossFade(pair.self, 0, 0, 61, 45, &pair.literal.engine, pair.other, alpha);
+        pair.self.drawCrossFade(0, 0, 61, 45, &pair.fast.frame, &pair.other, alpha);
+        literalCrossFade(pair.self, 0, 0, 61, 45, &pair.literal.frame, pair.other, alpha);
         ASSERT_EQ(pair.fast.words, pair.literal.words) << "alpha " << alpha;
     }
 }
@@ -100,8 +99,8 @@ TEST(CrossFade, DropsWhatFallsOutsideTheWritableArea)
     for (const Placement& p : placements) {
         SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ")");
         CrossFadePair pair(61, 45, 61, 45);
-        pair.self.drawCrossFade(p.x, p.y, p.columns, p.rows, &pair.fast.engine, &pair.other, 2.5f);
-        literalCrossFade(pair.self, p.x, p.y, p.columns, p.rows, &pair.literal.engine, pair.other, 2.5f);
+        pair.self.drawCrossFade(p.x, p.y, p.columns, p.rows, &pair.fast.frame, &pair.other, 2.5f);
+        literalCrossFade(pair.self, p.x, p.y, p.columns, p.rows, &pair.literal.frame, pair.other, 2.5f);
         EXPECT_EQ(pair.fast.words, pair.literal.words);
         EXPECT_EQ(pair.fast.at(63, 0), untouched);
         EXPECT_EQ(pair.fast.at(0, 47), untouched);
@@ -113,7 +112,7 @@ TEST(CrossFade, AnEmptyAreaDrawsNothing)
     const Placement placements[] = {{0, 0, 0, 10}, {0, 0, 10, 0}, {0, 0, -5, 10}, {0, 0, 10, -1}};
     for (const Placement& p : placements) {
         CrossFadePair pair(20, 20, 20, 20);
-        pair.self.drawCrossFade(p.x, p.y, p.columns, p.rows, &pair.fast.engine, &pair.other, 0.5f);
+        pair.self.drawCrossFade(p.x, p.y, p.columns, p.rows, &pair.fast.frame, &pair.other, 0.5f);
         EXPECT_EQ(pair.fast.written(), 0);
     }
 }
@@ -122,8 +121,8 @@ TEST(CrossFade, AnAreaLargerThanEitherPictureStopsAtTheSmallerOne)
 {
     // The sanitizer build catches any read beyond either picture.
     CrossFadePair pair(30, 20, 25, 35);
-    pair.self.drawCrossFade(2, 3, 60, 45, &pair.fast.engine, &pair.other, 0.5f);
-    literalCrossFade(pair.self, 2, 3, 25, 20, &pair.literal.engine, pair.other, 0.5f);
+    pair.self.drawCrossFade(2, 3, 60, 45, &pair.fast.frame, &pair.other, 0.5f);
+    literalCrossFade(pair.self, 2, 3, 25, 20, &pair.literal.frame, pair.other, 0.5f);
     EXPECT_EQ(pair.fast.words, pair.literal.words);
     EXPECT_EQ(pair.fast.written(), 25 * 20);
 }
@@ -132,18 +131,19 @@ TEST(CrossFade, DrawsNothingWithoutBothPicturesOrALock)
 {
     CrossFadePair pair(8, 8, 8, 8);
     Bitmap empty;
-    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.engine, &empty, 1.0f);
-    empty.drawCrossFade(0, 0, 8, 8, &pair.fast.engine, &pair.other, 1.0f);
-    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.engine, nullptr, 1.0f);
+    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.frame, &empty, 1.0f);
+    empty.drawCrossFade(0, 0, 8, 8, &pair.fast.frame, &pair.other, 1.0f);
+    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.frame, nullptr, 1.0f);
     pair.fast.unlock();
-    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.engine, &pair.other, 1.0f);
+    pair.self.drawCrossFade(0, 0, 8, 8, &pair.fast.frame, &pair.other, 1.0f);
     EXPECT_EQ(pair.fast.written(), 0);
 }
 
 TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
 {
-    // The wide kernel takes eight pixels at a time and leaves the rest to the portable one.
-    if (!crossFadeAvx2Available()) GTEST_SKIP() << "this processor has no AVX2";
+    // The wide kernel takes eight (AVX2) or sixteen (WebAssembly) pixels at a time, the last
+    // ones again over the overlap, and leaves rows shorter than that to the portable one.
+    if (!crossFadeWideAvailable()) GTEST_SKIP() << "this processor has no wide kernel";
     Bitmap self, other;
     makeRandomPicture(self, 40, 1, 5);
     makeRandomPicture(other, 40, 1, 6);
@@ -153,7 +153,7 @@ TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
         for (int count = 0; count <= 40; ++count) {
             std::vector<std::uint32_t> portable(41, untouched), wide(41, untouched);
             crossFadeRowPortable(self.pixels, other.pixels, count, alpha, portable.data());
-            crossFadeRowAvx2(self.pixels, other.pixels, count, alpha, wide.data());
+            crossFadeRowWide(self.pixels, other.pixels, count, alpha, wide.data());
             ASSERT_EQ(portable, wide) << "alpha " << alpha << ", " << count << " pixels";
             ASSERT_EQ(wide[count], untouched);
         }

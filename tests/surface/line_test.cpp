@@ -45,7 +45,7 @@ TEST(PlotLine, DrawsTheStatedPixelsOfBothBranches)
     for (const LineCase& c : cases) {
         MemorySurface surface(640, 480);
         surface.lock();
-        surface.engine.frameSurface.plotLine(c.x0, c.y0, c.x1, c.y1, 0xFF00FF00u);
+        surface.frame.plotLine(c.x0, c.y0, c.x1, c.y1, 0xFF00FF00u);
         EXPECT_EQ(drawnPixels(surface), c.expected) << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")";
     }
 }
@@ -65,8 +65,8 @@ TEST(PlotLine, MatchesTheLiteralLineOnAndOffTheSurface)
         int x1 = across(generator), y1 = down(generator);
         if (i % 2) std::swap(x0, x1), std::swap(y0, y1);
         auto colour = static_cast<std::uint32_t>(0xFF000000u | i);
-        fast.engine.frameSurface.plotLine(x0, y0, x1, y1, colour);
-        literalPlotLine(&literal.engine, x0, y0, x1, y1, colour);
+        fast.frame.plotLine(x0, y0, x1, y1, colour);
+        literalPlotLine(&literal.frame, x0, y0, x1, y1, colour);
         ASSERT_TRUE(fast.words == literal.words) << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
     }
 }
@@ -75,13 +75,13 @@ TEST(PlotLine, LinesAcrossTheWholeIntegerRangeStayFastAndExact)
 {
     MemorySurface surface(64, 48);
     surface.lock();
-    surface.engine.frameSurface.plotLine(INT32_MIN, 10, INT32_MAX, 10, 0xFFFFFFFFu);
+    surface.frame.plotLine(INT32_MIN, 10, INT32_MAX, 10, 0xFFFFFFFFu);
     Pixels row;
     for (int x = 0; x < 63; ++x) row.insert({x, 10});
     EXPECT_EQ(drawnPixels(surface), row);
 
     surface.fill(untouched);
-    surface.engine.frameSurface.plotLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0xFFFFFFFFu);
+    surface.frame.plotLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0xFFFFFFFFu);
     Pixels diagonal;
     for (int k = 0; k < 47; ++k) diagonal.insert({k, k});
     EXPECT_EQ(drawnPixels(surface), diagonal);
@@ -90,7 +90,7 @@ TEST(PlotLine, LinesAcrossTheWholeIntegerRangeStayFastAndExact)
 TEST(PlotLine, WritesNothingWithoutALock)
 {
     MemorySurface surface(64, 48);
-    surface.engine.frameSurface.plotLine(0, 0, 40, 30, 0xFFFFFFFFu);
+    surface.frame.plotLine(0, 0, 40, 30, 0xFFFFFFFFu);
     EXPECT_EQ(surface.written(), 0);
 }
 
@@ -200,15 +200,15 @@ TEST_F(LineClip, DrawLineDrawsWhatPlotLineDrawsForTheClippedEndpoints)
     MemorySurface viaDrawLine(640, 480), viaPlotLine(640, 480);
     viaDrawLine.lock();
     viaPlotLine.lock();
-    rasterizer.engine = &viaDrawLine.engine;
+    rasterizer.surface = &viaDrawLine.frame;
     rasterizer.drawLine(10, 20, 300, 200, 0xFFFF0000u);
-    viaPlotLine.engine.frameSurface.plotLine(10, 20, 300, 200, 0xFFFF0000u);
+    viaPlotLine.frame.plotLine(10, 20, 300, 200, 0xFFFF0000u);
     EXPECT_TRUE(viaDrawLine.words == viaPlotLine.words);
 
     rasterizer.drawLine(-100, 100, 1000, 300, 0xFF00FF00u);
     int x0 = -100, y0 = 100, x1 = 1000, y1 = 300;
     ASSERT_TRUE(rasterizer.clipLine(x0, y0, x1, y1));
-    viaPlotLine.engine.frameSurface.plotLine(x0, y0, x1, y1, 0xFF00FF00u);
+    viaPlotLine.frame.plotLine(x0, y0, x1, y1, 0xFF00FF00u);
     EXPECT_TRUE(viaDrawLine.words == viaPlotLine.words);
 
     rasterizer.drawLine(-100, -100, -10, 300, 0xFF0000FFu);  // refused: nothing more

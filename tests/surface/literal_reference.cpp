@@ -5,13 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "host/engine.h"
+#include "surface/frame_surface.h"
 
-static void plot(Engine* engine, std::int64_t x, std::int64_t y, std::uint32_t colour)
+static void plot(FrameSurface* surface, std::int64_t x, std::int64_t y, std::uint32_t colour)
 {
-    FrameSurface& surface = engine->frameSurface;
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
-    surface.plotPixel(static_cast<int>(x), static_cast<int>(y), surface.lockedRect.pitch, colour);
+    surface->plotPixel(static_cast<int>(x), static_cast<int>(y), surface->lockedRect.pitch, colour);
 }
 
 static std::uint8_t channel(std::uint8_t a, std::uint8_t b, float alpha)
@@ -21,7 +20,7 @@ static std::uint8_t channel(std::uint8_t a, std::uint8_t b, float alpha)
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(v) & 0xFF);
 }
 
-void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, Engine* engine,
+void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, FrameSurface* surface,
                       const Bitmap& other, float alpha)
 {
     for (int col = 0; col < columns; ++col) {
@@ -31,12 +30,12 @@ void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, E
             std::uint32_t colour = 0xFF000000u | std::uint32_t{channel(a.red, b.red, alpha)} << 16 |
                                    std::uint32_t{channel(a.green, b.green, alpha)} << 8 |
                                    channel(a.blue, b.blue, alpha);
-            plot(engine, std::int64_t{x} + col, std::int64_t{y} + row, colour);
+            plot(surface, std::int64_t{x} + col, std::int64_t{y} + row, colour);
         }
     }
 }
 
-void literalPlotLine(Engine* engine, int x0, int y0, int x1, int y1, std::uint32_t colour)
+void literalPlotLine(FrameSurface* surface, int x0, int y0, int x1, int y1, std::uint32_t colour)
 {
     std::int64_t dy = std::int64_t{y1} - y0, stepY = 1;
     if (dy < 0) dy = -dy, stepY = -1;
@@ -45,14 +44,14 @@ void literalPlotLine(Engine* engine, int x0, int y0, int x1, int y1, std::uint32
     std::int64_t error = 0, x = x0, y = y0;
     if (dx > dy) {
         for (std::int64_t i = 0; i <= dx; ++i) {
-            plot(engine, x, y, colour);
+            plot(surface, x, y, colour);
             error += dy;
             x += stepX;
             if (error > dx) error -= dx, y += stepY;
         }
     } else {
         for (std::int64_t i = 0; i <= dy; ++i) {
-            plot(engine, x, y, colour);
+            plot(surface, x, y, colour);
             error += dx;
             y += stepY;
             if (error > 0) error -= dy, x += stepX;
@@ -60,12 +59,12 @@ void literalPlotLine(Engine* engine, int x0, int y0, int x1, int y1, std::uint32
     }
 }
 
-void literalMelt(MeltPixel* records, Engine* engine, RandomSequence& random)
+void literalMelt(MeltPixel* records, FrameSurface* surface, RandomSequence& random)
 {
     for (int i = 0; i < meltPixelCount; ++i) {
         records[i].x += random.next() % 3;
         records[i].y -= random.next() % 3;
-        plot(engine, records[i].x, records[i].y, records[i].colour);
+        plot(surface, records[i].x, records[i].y, records[i].colour);
     }
 }
 
@@ -170,6 +169,6 @@ void LiteralRasterizer::drawSpan(std::int64_t xStart, std::int64_t xEnd, std::in
         if (u > texture->width - 1) u = 0;
         v += 1;
         if (v > texture->height - 1) v = 0;
-        plot(engine, x, y, surfaceColour(texture->pixels[v * texture->width + u]));
+        plot(surface, x, y, surfaceColour(texture->pixels[v * texture->width + u]));
     }
 }

@@ -9,31 +9,31 @@
 #include "surface/bitmap.h"
 #include "surface/melt.h"
 
-struct Engine;
+struct FrameSurface;
 
 // Column by column, every pixel through plotPixel, channels converted through int64.
-void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, Engine* engine,
+void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, FrameSurface* surface,
                       const Bitmap& other, float alpha);
 
 // Both branches of the incremental line, each pixel through plotPixel.
-void literalPlotLine(Engine* engine, int x0, int y0, int x1, int y1, std::uint32_t colour);
+void literalPlotLine(FrameSurface* surface, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
 // Every record moved by two values of random and plotted through plotPixel.
-void literalMelt(MeltPixel* records, Engine* engine, RandomSequence& random);
+void literalMelt(MeltPixel* records, FrameSurface* surface, RandomSequence& random);
 
 // The triangle fill step by step, with its own texture cursor and random sequence. Corners
 // are 64-bit and edges saturate, so that huge coordinates can be compared too.
 struct LiteralRasterizer {
-    Engine* engine = nullptr;
+    FrameSurface* surface = nullptr;
     std::int64_t minClipX = 0, minClipY = 0, maxClipX = 0, maxClipY = 0;
     const Bitmap* texture = nullptr;
     std::int32_t u = 0;
     std::int32_t v = 0;
     RandomSequence random;
 
-    LiteralRasterizer(Engine* engine, std::int64_t minClipX, std::int64_t minClipY, std::int64_t maxClipX,
+    LiteralRasterizer(FrameSurface* surface, std::int64_t minClipX, std::int64_t minClipY, std::int64_t maxClipX,
                       std::int64_t maxClipY, const Bitmap* texture = nullptr)
-        : engine(engine), minClipX(minClipX), minClipY(minClipY), maxClipX(maxClipX), maxClipY(maxClipY),
+        : surface(surface), minClipX(minClipX), minClipY(minClipY), maxClipX(maxClipX), maxClipY(maxClipY),
           texture(texture)
     {
     }

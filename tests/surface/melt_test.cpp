@@ -23,7 +23,7 @@ protected:
 
 TEST_F(Melt, CaptureRunsColumnByColumn)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     struct Expected {
         int index, x, y;
     };
@@ -42,7 +42,7 @@ TEST_F(Melt, CaptureOfASmallerSurfaceReadsZeroBeyondIt)
     MemorySurface small(100, 50);
     small.fill(0xFFABCDEFu);
     small.lock();
-    captureScreen(records.get(), &small.engine);
+    captureScreen(records.get(), &small.frame);
     EXPECT_EQ(records[99 * 480 + 49].colour, 0xFFABCDEFu);
     EXPECT_EQ(records[99 * 480 + 50].colour, 0u);
     EXPECT_EQ(records[100 * 480].colour, 0u);
@@ -51,7 +51,7 @@ TEST_F(Melt, CaptureOfASmallerSurfaceReadsZeroBeyondIt)
 
 TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     MemorySurface literal(640, 480, 650);
     literal.words = surface.words;
     literal.lock();
@@ -59,8 +59,8 @@ TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
     std::copy(records.get(), records.get() + meltPixelCount, literalRecords.get());
     RandomSequence random = randomSequence;
     for (int step = 0; step < 4; ++step) {
-        meltScreen(records.get(), &surface.engine);
-        literalMelt(literalRecords.get(), &literal.engine, random);
+        meltScreen(records.get(), &surface.frame);
+        literalMelt(literalRecords.get(), &literal.frame, random);
         ASSERT_TRUE(surface.words == literal.words) << "step " << step;
         for (int i = 0; i < meltPixelCount; ++i) {
             ASSERT_EQ(records[i].x, literalRecords[i].x) << i;
@@ -75,32 +75,46 @@ TEST_F(Melt, RecordsDriftRightAndUpAndVanishPastTheEdges)
 {
     surface.fill(untouched);
     for (int i = 0; i < meltPixelCount; ++i) records[i] = MeltPixel{-1000, 100, 0xFF000001u};  // off the surface
-    // Records at the edges; each draws its column step first, then its row step.
-    const MeltPixel placed[] = {{0, 0, 0xFF0000AAu}, {637, 100, 0xFF0000BBu}, {638, 478, 0xFF0000CCu},
-                                {300, 479, 0xFF0000DDu}, {INT32_MAX - 1, INT32_MIN + 1, 0xFF0000EEu}};
-    for (int k = 0; k < 5; ++k) records[k] = placed[k];
+    // Records at the edges, and two far off near the 32-bit limits: the first of those can
+    // still take any step, the second stops where a step of 2 would overflow. Each record
+    // draws its column step first, then its row step.
+    const MeltPixel placed[] = {{0, 0, 0xFF0000AAu},
+                                {637, 100, 0xFF0000BBu},
+                                {638, 478, 0xFF0000CCu},
+                                {300, 479, 0xFF0000DDu},
+                                {INT32_MAX - 2, INT32_MIN + 2, 0xFF0000EEu},
+                                {INT32_MAX - 1, INT32_MIN + 1, 0xFF0000FFu}};
+    for (int k = 0; k < 6; ++k) records[k] = placed[k];
     RandomSequence random = randomSequence;
-    meltScreen(records.get(), &surface.engine);
-    for (int k = 0; k < 5; ++k) {
+    meltScreen(records.get(), &surface.frame);
+    int drawn = 0;
+    for (int k = 0; k < 6; ++k) {
         int right = random.next() % 3, up = random.next() % 3;
         const MeltPixel& moved = records[k];
         SCOPED_TRACE(testing::Message() << "record " << k << ", steps " << right << ", " << up);
-        if (k < 4) {
+        if (k < 5) {
             EXPECT_EQ(moved.x, placed[k].x + right);
             EXPECT_EQ(moved.y, placed[k].y - up);
+        } else {
+            EXPECT_EQ(moved.x, INT32_MAX - 1);
+            EXPECT_EQ(moved.y, INT32_MIN + 1);
         }
         bool visible = moved.x >= 0 && moved.x < 639 && moved.y >= 0 && moved.y < 479;
         if (visible) {
             EXPECT_EQ(surface.at(moved.x, moved.y), placed[k].colour);
+            ++drawn;
         }
     }
-    // A record far off the surface stops short of overflowing.
-    EXPECT_LE(records[4].x, INT32_MAX);
-    EXPECT_GE(records[4].y, INT32_MIN);
     // Only records that stayed inside the writable area were drawn: never column 639 or row 479.
     for (int y = 0; y < 480; ++y) EXPECT_EQ(surface.at(639, y), untouched);
     for (int x = 0; x < 640; ++x) EXPECT_EQ(surface.at(x, 479), untouched);
     EXPECT_LE(surface.written(), 4);
+    EXPECT_EQ(surface.written(), drawn);
+
+    // However many steps follow, the stopped record stays where it is.
+    for (int step = 0; step < 4; ++step) meltScreen(records.get(), &surface.frame);
+    EXPECT_EQ(records[5].x, INT32_MAX - 1);
+    EXPECT_EQ(records[5].y, INT32_MIN + 1);
 }
 
 TEST_F(Melt, RecordsThatLeftNeverComeBackButStillTakeRandomValues)
@@ -108,7 +122,7 @@ TEST_F(Melt, RecordsThatLeftNeverComeBackButStillTakeRandomValues)
     for (int i = 0; i < meltPixelCount; ++i) records[i] = MeltPixel{639, -1, 0xFFFFFFFFu};
     surface.fill(untouched);
     RandomSequence random = randomSequence;
-    for (int step = 0; step < 3; ++step) meltScreen(records.get(), &surface.engine);
+    for (int step = 0; step < 3; ++step) meltScreen(records.get(), &surface.frame);
     EXPECT_EQ(surface.written(), 0);
     for (int i = 0; i < 3 * 2 * meltPixelCount; ++i) random.next();
     EXPECT_EQ(randomSequence.next(), random.next());
@@ -116,9 +130,9 @@ TEST_F(Melt, RecordsThatLeftNeverComeBackButStillTakeRandomValues)
 
 TEST_F(Melt, NothingIsDrawnWithoutALock)
 {
-    captureScreen(records.get(), &surface.engine);
+    captureScreen(records.get(), &surface.frame);
     surface.unlock();
     std::vector<std::uint32_t> before = surface.words;
-    meltScreen(records.get(), &surface.engine);
+    meltScreen(records.get(), &surface.frame);
     EXPECT_TRUE(surface.words == before);
 }

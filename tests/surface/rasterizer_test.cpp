@@ -25,7 +25,7 @@ protected:
     {
         surface.lock();
         makeRandomPicture(texture, 1000, 1000, 7);  // large enough that the cursor never wraps here
-        rasterizer.engine = &surface.engine;
+        rasterizer.surface = &surface.frame;
         rasterizer.texture = &texture;
         rasterizer.minClipX = 0;
         rasterizer.minClipY = 0;
@@ -93,7 +93,7 @@ TEST_F(TriangleFill, SplitRowIsFilledByBothHalves)
     EXPECT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[5], std::make_pair(0, 7));
     // Row 5 is walked twice, so the cursor went further than the pixels drawn.
-    LiteralRasterizer literal{&surface.engine, 0, 0, 639, 479, &texture};
+    LiteralRasterizer literal{&surface.frame, 0, 0, 639, 479, &texture};
     literal.drawTriangle(10, 0, 0, 5, 0, 10);
     EXPECT_EQ(textureU, literal.u);
     EXPECT_GT(textureU, surface.written());
@@ -210,11 +210,11 @@ TEST(TriangleFillMatch, RandomTrianglesMatchTheLiteralFill)
         Bitmap texture;
         makeRandomPicture(texture, s.textureWidth, s.textureHeight, 5);
         Rasterizer rasterizer;
-        rasterizer.engine = &fast.engine;
+        rasterizer.surface = &fast.frame;
         rasterizer.texture = &texture;
         rasterizer.minClipX = s.minX, rasterizer.minClipY = s.minY;
         rasterizer.maxClipX = s.maxX, rasterizer.maxClipY = s.maxY;
-        LiteralRasterizer reference{&literal.engine, s.minX, s.minY, s.maxX, s.maxY, &texture};
+        LiteralRasterizer reference{&literal.frame, s.minX, s.minY, s.maxX, s.maxY, &texture};
         textureU = reference.u = static_cast<std::int32_t>(generator() % s.textureWidth);
         textureV = reference.v = static_cast<std::int32_t>(generator() % s.textureHeight);
 

@@ -31,7 +31,7 @@ protected:
     MemorySurface literal{640, 480};
     Bitmap texture;
     Rasterizer rasterizer;
-    LiteralRasterizer reference{&literal.engine, 0, 0, 639, 479};
+    LiteralRasterizer reference{&literal.frame, 0, 0, 639, 479};
     RenderList list;
 
     void SetUp() override
@@ -39,7 +39,7 @@ protected:
         fast.lock();
         literal.lock();
         makeRandomPicture(texture, 64, 48, 9);
-        rasterizer.engine = &fast.engine;
+        rasterizer.surface = &fast.frame;
         rasterizer.maxClipX = 639;
         rasterizer.maxClipY = 479;
         textureU = textureV = 0;

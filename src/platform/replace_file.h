@@ -1,0 +1,28 @@
+// Files replaced whole: new contents go to a temporary file of our own, renamed over the old.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A new file on its way to replacing what is at a path.
+struct FileReplacement {
+    std::string target;     // the regular file to replace (symbolic links followed), or a new one
+    std::string temporary;  // our own file in the target's folder, which only we write and remove
+    std::FILE* file = nullptr;  // open on the temporary file for writing
+};
+
+// True when a new file may take the place of what is at path: nothing, or a regular file
+// (through symbolic links). Otherwise false with the reason in error: a directory, a device,
+// a FIFO or a socket is never replaced, nor a link that leads nowhere.
+bool replaceableFile(const char* path, std::string* error);
+
+// Checks the path as replaceableFile does and opens a new, unique temporary file beside the
+// target, with the target's permissions (or the usual ones for a new file). False with the
+// reason in error when either fails; nothing is left behind then.
+bool beginReplacing(const char* path, FileReplacement* replacement, std::string* error);
+
+// Ends the writing: when written is true, flushes the file to the disk, closes it, checks the
+// target again and renames the temporary file over it. On any failure, or when written is
+// false, the temporary file is removed and the target is left as it was. Returns whether the
+// target now holds the new file; false with the reason in error (unless written was false).
+bool finishReplacing(FileReplacement* replacement, bool written, std::string* error);

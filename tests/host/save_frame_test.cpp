@@ -1,0 +1,131 @@
+// --save-frame from the outside: what is at a named path survives every refusal and failure.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "probe_run.h"
+
+namespace fs = std::filesystem;
+
+static std::string bytesOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+static std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct SaveFrame : ProgramTest {
+    // A start refused with status 2 before any frame, for something at path that is not a
+    // regular file; the thing is still there, the same one, and nothing was added beside it.
+    void expectRefusedAtStart(const std::string& name, const std::string& kind)
+    {
+        fs::path path = scratch / "out" / name;
+        struct stat before, after;
+        ASSERT_EQ(stat(path.c_str(), &before), 0) << name;
+        std::set<std::string> names = namesIn(scratch / "out");
+        ProgramRun refused = run({"--headless", "--frames", "2", "--save-frame", "1:out/" + name});
+        EXPECT_EQ(refused.status, 2) << name;
+        EXPECT_NE(refused.errors.find("vortan: cannot save frame 1: " + path.string() + " is not a regular file but " + kind),
+                  std::string::npos)
+            << refused.errors;
+        EXPECT_EQ(refused.out, "") << "no frame was drawn";
+        ASSERT_EQ(stat(path.c_str(), &after), 0) << name << " is gone";
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << name;
+        EXPECT_EQ(namesIn(scratch / "out"), names) << name;
+    }
+
+    void SetUp() override { fs::create_directory(scratch / "out"); }
+};
+
+TEST_F(SaveFrame, AFifoOrADirectoryIsRefusedBeforeTheFirstFrame)
+{
+    ASSERT_EQ(mkfifo((scratch / "out" / "fifo.png").c_str(), 0644), 0);
+    fs::create_directory(scratch / "out" / "folder.png");
+    fs::create_symlink("fifo.png", scratch / "out" / "to-fifo.png");
+    expectRefusedAtStart("fifo.png", "a FIFO");
+    expectRefusedAtStart("folder.png", "a directory");
+    expectRefusedAtStart("to-fifo.png", "a FIFO");
+}
+
+// A copy of /dev/full: as root, --save-frame 1:/dev/full used to delete the device itself.
+TEST_F(SaveFrame, ADeviceIsRefusedBeforeTheFirstFrame)
+{
+    if (mknod((scratch / "out" / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "cannot make a copy of /dev/full here (mknod: " << std::strerror(errno) << ")";
+    }
+    expectRefusedAtStart("full", "a character device");
+}
+
+TEST_F(SaveFrame, OneFileForTwoFramesIsAUsageError)
+{
+    std::ofstream(scratch / "out" / "frame.png") << "kept";
+    fs::create_symlink("frame.png", scratch / "out" / "link.png");
+    const std::vector<std::string> spellings[] = {
+        {"1:out/frame.png", "2:out/frame.png"},
+        {"1:out/frame.png", "2:out/../out/./frame.png"},
+        {"1:out/frame.png", "2:" + (scratch / "out" / "frame.png").string()},
+        {"1:out/link.png", "2:out/frame.png"},
+        {"1:out/frame.png", "1:out//frame.png"},
+    };
+    for (const auto& pair : spellings) {
+        ProgramRun refused = run({"--headless", "--frames", "3", "--save-frame", pair[0], "--save-frame", pair[1]});
+        EXPECT_EQ(refused.status, 2) << pair[1];
+        EXPECT_NE(refused.errors.find("vortan: frames 1 and "), std::string::npos) << refused.errors;
+        EXPECT_NE(refused.errors.find(" would both be saved to "), std::string::npos) << refused.errors;
+        EXPECT_EQ(refused.out, "") << "no frame was drawn";
+        EXPECT_EQ(bytesOf(scratch / "out" / "frame.png"), "kept");
+    }
+    ProgramRun two = run({"--headless", "--frames", "3", "--save-frame", "1:out/one.png", "--save-frame", "2:out/two.png"});
+    EXPECT_EQ(two.status, 0) << two.errors;
+    EXPECT_EQ(namesIn(scratch / "out"), (std::set<std::string>{"frame.png", "link.png", "one.png", "two.png"}));
+}
+
+// A folder we may not write in, or a disk that fills up: status 1, and the old file keeps
+// every byte with nothing left beside it.
+TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
+{
+    const std::string old = "an earlier frame, which must survive\n" + std::string(2000, 'x');
+    fs::path path = scratch / "out" / "frame.png";
+    std::ofstream(path, std::ios::binary) << old;
+    struct Case {
+        const char* name;
+        RunSettings settings;
+        fs::perms folder;
+    };
+    Case readOnly{"read-only folder", {}, fs::perms(0555)};
+    readOnly.settings.confined = true;
+    Case fullDisk{"full disk", {}, fs::perms(0755)};
+    fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
+    for (const Case& test : {readOnly, fullDisk}) {
+        fs::permissions(scratch / "out", test.folder);
+        ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
+        fs::permissions(scratch / "out", fs::perms(0755));
+        if (failed.status == cannotConfine) GTEST_SKIP() << "cannot take root's way around file permissions";
+        EXPECT_EQ(failed.status, 1) << test.name << ": " << failed.errors;
+        EXPECT_NE(failed.errors.find("Couldnt write frame 1 to " + path.string() + ": "), std::string::npos)
+            << test.name << ": " << failed.errors;
+        EXPECT_NE(failed.errors.find("vortan: frame 1 was not saved to " + path.string()), std::string::npos)
+            << test.name << ": " << failed.errors;
+        std::string now = bytesOf(path);
+        EXPECT_TRUE(now == old) << test.name << ": the old file now has " << now.size() << " bytes";
+        EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"frame.png"}) << test.name;
+    }
+}

@@ -1,0 +1,97 @@
+// The key-number table and the SDL scan-code table name the same physical keys.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/sdl_keys.h"
+
+// SDL's own name of a key, for our key names that differ from it by more than letter case
+// and blanks. The keypad's digits are the rule "NUMPADn" for "Keypad n".
+static const std::map<std::string, std::string> sdlNameOf = {
+    {"MINUS", "-"}, {"EQUALS", "="}, {"LBRACKET", "["}, {"RBRACKET", "]"}, {"SEMICOLON", ";"},
+    {"APOSTROPHE", "'"}, {"GRAVE", "`"}, {"BACKSLASH", "\\"}, {"COMMA", ","}, {"PERIOD", "."}, {"SLASH", "/"},
+    {"LCONTROL", "Left Ctrl"}, {"RCONTROL", "Right Ctrl"}, {"LSHIFT", "Left Shift"},
+    {"RSHIFT", "Right Shift"}, {"LALT", "Left Alt"}, {"RALT", "Right Alt"}, {"LWIN", "Left GUI"},
+    {"RWIN", "Right GUI"}, {"APPS", "Application"}, {"SYSRQ", "PrintScreen"}, {"PGUP", "PageUp"},
+    {"PGDN", "PageDown"}, {"MULTIPLY", "Keypad *"}, {"SUBTRACT", "Keypad -"}, {"ADD", "Keypad +"},
+    {"DECIMAL", "Keypad ."}, {"DIVIDE", "Keypad /"}, {"NUMPADEQUALS", "Keypad ="},
+    {"NUMPADENTER", "Keypad Enter"}, {"NUMPADCOMMA", "Keypad ,"},
+};
+
+// Upper case without blanks.
+static std::string folded(const std::string& name)
+{
+    std::string result;
+    for (unsigned char c : name)
+        if (c != ' ') result += static_cast<char>(std::toupper(c));
+    return result;
+}
+
+// Whether SDL's scan code is the physical key of our name.
+static testing::AssertionResult sameKey(const std::string& ours, int scancode)
+{
+    std::string sdl = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+    bool same = false;
+    if (ours == "OEM102") {
+        same = scancode == SDL_SCANCODE_NONUSBACKSLASH;  // the one key SDL gives no name
+    } else if (auto alias = sdlNameOf.find(ours); alias != sdlNameOf.end()) {
+        same = sdl == alias->second;
+    } else if (ours.size() == 7 && ours.rfind("NUMPAD", 0) == 0) {
+        same = sdl == "Keypad " + ours.substr(6);
+    } else {
+        same = !sdl.empty() && folded(sdl) == ours;
+    }
+    if (same) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << ours << " is given SDL's scan code " << scancode << " '" << sdl << "'";
+}
+
+TEST(KeyTables, EveryKeyNumberHasTheScanCodeOfItsKey)
+{
+    ASSERT_EQ(scancodeKeyCount, keyNameCount);
+    for (int i = 0; i < keyNameCount; ++i) {
+        const KeyName& key = keyNames[i];
+        int found = 0, scancode = 0;
+        for (int k = 0; k < scancodeKeyCount; ++k) {
+            if (scancodeKeys[k].code == key.code) ++found, scancode = scancodeKeys[k].scancode;
+        }
+        ASSERT_EQ(found, 1) << key.name << " appears " << found << " times in the scan-code table";
+        EXPECT_TRUE(sameKey(key.name, scancode));
+    }
+}
+
+TEST(KeyTables, EveryScanCodeIsAKnownKeyAndEachAppearsOnce)
+{
+    std::set<int> scancodes, codes;
+    for (int k = 0; k < scancodeKeyCount; ++k) {
+        const ScancodeKey& entry = scancodeKeys[k];
+        SCOPED_TRACE(testing::Message() << "scan code " << entry.scancode << ", key number " << int{entry.code});
+        EXPECT_GT(entry.scancode, SDL_SCANCODE_UNKNOWN);
+        EXPECT_LT(entry.scancode, SDL_NUM_SCANCODES);
+        EXPECT_TRUE(scancodes.insert(entry.scancode).second) << "a scan code twice";
+        EXPECT_TRUE(codes.insert(entry.code).second) << "a key number twice";
+        const char* name = keyNameOfCode(entry.code);
+        ASSERT_NE(name, nullptr) << "a key number that the key table does not have";
+        EXPECT_TRUE(sameKey(name, entry.scancode));
+    }
+}
+
+TEST(KeyTables, TheNameCheckTellsKeysApart)
+{
+    // Neighbours and look-alikes that a slip in either table could swap.
+    EXPECT_TRUE(sameKey("SUBTRACT", SDL_SCANCODE_KP_MINUS));
+    EXPECT_FALSE(sameKey("SUBTRACT", SDL_SCANCODE_MINUS));
+    EXPECT_FALSE(sameKey("MINUS", SDL_SCANCODE_KP_MINUS));
+    EXPECT_FALSE(sameKey("RETURN", SDL_SCANCODE_KP_ENTER));
+    EXPECT_FALSE(sameKey("NUMPADENTER", SDL_SCANCODE_RETURN));
+    EXPECT_FALSE(sameKey("LCONTROL", SDL_SCANCODE_RCTRL));
+    EXPECT_FALSE(sameKey("NUMPAD1", SDL_SCANCODE_1));
+    EXPECT_FALSE(sameKey("1", SDL_SCANCODE_KP_1));
+    EXPECT_FALSE(sameKey("DECIMAL", SDL_SCANCODE_PERIOD));
+    EXPECT_FALSE(sameKey("OEM102", SDL_SCANCODE_BACKSLASH));
+}

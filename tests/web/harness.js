@@ -1,0 +1,111 @@
+// What the page tests share: the built site served on loopback, headless Chromium, the canvas
+// read back, and the native program's headless frames to hold it against.
+'use strict';
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const top = path.resolve(__dirname, '..', '..');
+const site = process.env.VORTAN_SITE || path.join(top, 'build-web', 'site');
+const nativeProgram = process.env.VORTAN_NATIVE || path.join(top, 'build', 'src', 'host', 'vortan');
+const assets = path.join(top, 'assets');
+const width = 640;
+const height = 480;
+
+// Serves the site with Python's static server on a free loopback port; resolves to its address.
+function serveSite() {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error('no site at ' + site + ': run tools/web.sh --build-only');
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], { cwd: site, stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) resolve({ url: 'http://127.0.0.1:' + match[1] + '/', stop: () => server.kill() });
+    });
+    server.on('exit', (code) => reject(new Error('the web server ended with ' + code)));
+  });
+}
+
+// Headless Chromium from Debian, as root, with a new empty profile and no calls outside.
+function launchBrowser() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A new page at the query, with every console error and page error collected in page.errors.
+async function openPage(browser, baseUrl, query) {
+  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+  page.errors = [];
+  page.output = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+    else page.output.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  await page.goto(baseUrl + (query ? '?' + query : ''));
+  return page;
+}
+
+// The canvas as 0xRRGGBB numbers, top row first.
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return rgbaToColours(Buffer.from(base64, 'base64'));
+}
+
+function rgbaToColours(bytes) {
+  const colours = new Uint32Array(bytes.length / 4);
+  for (let i = 0; i < colours.length; ++i) colours[i] = bytes[4 * i] << 16 | bytes[4 * i + 1] << 8 | bytes[4 * i + 2];
+  return colours;
+}
+
+// Frames of the native program run headless (--headless --data assets), as 0xRRGGBB numbers:
+// one run with the options given, saving each frame listed.
+function nativeFrames(frames, options = []) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vortan-web-'));
+  try {
+    const last = Math.max(...frames);
+    const saves = frames.flatMap((frame) => ['--save-frame', frame + ':' + path.join(folder, frame + '.png')]);
+    execFileSync(nativeProgram, ['--headless', '--data', assets, '--frames', String(last), ...options, ...saves]);
+    const result = new Map();
+    for (const frame of frames) {
+      const png = PNG.sync.read(fs.readFileSync(path.join(folder, frame + '.png')));
+      if (png.width !== width || png.height !== height) throw new Error('native frame ' + frame + ' is not 640x480');
+      result.set(frame, rgbaToColours(png.data));
+    }
+    return result;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Where two pictures differ: the count and the first pixel, for a message.
+function differences(actual, expected) {
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < expected.length; ++i) {
+    if (actual[i] === expected[i]) continue;
+    if (count++ === 0) first = { x: i % width, y: Math.floor(i / width), actual: actual[i].toString(16), expected: expected[i].toString(16) };
+  }
+  return { count, first };
+}
+
+// Waits until the page's function of the argument is true, polling; a timeout fails.
+async function waitFor(page, expression, argument = null, timeout = 60000) {
+  await page.waitForFunction(expression, argument, { timeout, polling: 50 });
+}
+
+module.exports = { serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };
