@@ -60,9 +60,9 @@ static bool parseHold(const std::string& text, KeyHold* hold)
 // A whole number from first to last.
 static bool parseBounded(const std::string& text, int first, int last, int* value)
 {
-    int number = 0;
+    std::int64_t number = 0;
     if (!parseCount(text, &number) || number < first || number > last) return false;
-    *value = number;
+    *value = static_cast<int>(number);
     return true;
 }
 

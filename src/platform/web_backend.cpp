@@ -32,7 +32,7 @@ static Message events[eventQueueSize];
 static int eventsFirst = 0;
 static int eventCount = 0;
 
-// The canvas's 2D context, kept on the canvas; the page puts the canvas in Module.canvas.
+// The page puts its canvas in Module.canvas, and refits its scale when told the size.
 EM_JS(void, webSetCanvasSize, (int width, int height), {
     var canvas = Module['canvas'];
     canvas.width = width;
@@ -40,6 +40,7 @@ EM_JS(void, webSetCanvasSize, (int width, int height), {
     if (Module['onCanvasSize']) Module['onCanvasSize'](width, height);
 });
 
+// The picture as ImageData over module memory; the 2D context is kept on the canvas.
 EM_JS(void, webPutImage, (const void* rgba, int width, int height), {
     var canvas = Module['canvas'];
     var context = canvas.vortanContext || (canvas.vortanContext = canvas.getContext('2d', {alpha: false}));

@@ -359,6 +359,8 @@ TEST_F(EngineLoop, AFreezePastTwoToTheThirtyOneStopsThere)
     theEngine.freezeAfter = before + 3;
     for (int pass = 0; pass < 10; ++pass) ASSERT_TRUE(theEngine.runPass(noFrame));
     EXPECT_EQ(theEngine.presentedFrames, before + 3);
+}
+
 TEST_F(EngineLoop, RunsOfSavedFramesAreWrittenFrameByFrame)
 {
     frameRecords.clear();

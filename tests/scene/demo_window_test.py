@@ -160,7 +160,7 @@ def frozen_window(display, vortan, assets, folder, frame, expected, keys=()):
         status = program.wait()
         if status != 0:
             fail("closing the window ended the demo with status %d: %s" % (status, program.errors()))
-        return shot
+        return shots[-1]
     finally:
         release(display, held)
         program.kill()
