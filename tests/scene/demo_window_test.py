@@ -61,22 +61,6 @@ def headless_rows(vortan, assets, folder, frame):
     return read_rows(save_headless_frame(vortan, assets, folder, frame))
 
 
-def screenshot_when_frozen(display, program, folder, frame, read):
-    """Screenshots of the program's window until two in a row agree; the window and the last,
-    read with read(path)."""
-    shots = []
-    end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
-    while time.monotonic() < end:
-        time.sleep(0.3)
-        window = find_window(display, "Vortan_C", program)
-        path = os.path.join(folder, "window-%d-%d.png" % (frame, len(shots)))
-        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
-        shots.append(read(path))
-        if len(shots) >= 2 and shots[-1] == shots[-2]:
-            return window, shots[-1]
-    fail("the window did not freeze after frame %d" % frame)
-
-
 def keycode(display, key):
     from Xlib import XK
     return display.keysym_to_keycode(XK.string_to_keysym(key))

@@ -14,13 +14,14 @@
 Exits 77 (skipped) when there is no DISPLAY.
 """
 import os
+import subprocess
 import sys
 import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "host")]
-from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows, screenshot_when_frozen  # noqa: E402
+from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows  # noqa: E402
 from window_test import SKIPPED, Program, fail, find_window, send_delete_window, xdotool  # noqa: E402
 
 FRAME = 40
@@ -55,6 +56,23 @@ def check_picture(shown, expected, what):
         fail("%s: pixel %s" % (what, difference))
 
 
+def wait_for_picture(display, program, folder, expected, what):
+    """Screenshots of the program's window, read as rows of the expected picture's size, until
+    two in a row show it (the demo froze there); the window."""
+    width, height = len(expected[0]) // 3, len(expected)
+    shots = []
+    end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
+    while len(shots) < 2 or shots[-1] != expected or shots[-2] != expected:
+        if time.monotonic() > end:
+            fail("%s: pixel %s" % (what, (first_difference(shots[-1], expected) or "none, but it kept changing") if shots else "none: no screenshot"))
+        time.sleep(0.3)
+        window = find_window(display, "Vortan_C", program)
+        path = os.path.join(folder, "window-%d.png" % len(shots))
+        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+        shots.append(read_rows(path, width, height))
+    return window
+
+
 def still_running_after(program, seconds):
     time.sleep(seconds)
     return program.process.poll() is None
@@ -69,11 +87,9 @@ def check_scaled(display, vortan, assets, folder):
         geometry = window.get_geometry()
         if (geometry.width, geometry.height) != (2 * WIDTH, 2 * HEIGHT):
             fail("the --scale 2 window is %dx%d, not %dx%d" % (geometry.width, geometry.height, 2 * WIDTH, 2 * HEIGHT))
-        window, shown = screenshot_when_frozen(display, program, folder, FRAME,
-                                               lambda path: read_rows(path, 2 * WIDTH, 2 * HEIGHT))
         headless = headless_rows(vortan, assets, folder, FRAME)
-        check_picture(shown, enlarged(headless, 2, 0, 0, 2 * WIDTH, 2 * HEIGHT),
-                      "the --scale 2 window is not headless frame %d doubled" % FRAME)
+        window = wait_for_picture(display, program, folder, enlarged(headless, 2, 0, 0, 2 * WIDTH, 2 * HEIGHT),
+                                  "the --scale 2 window is not headless frame %d doubled" % FRAME)
         check_picture(read_rows(saved), headless, "the frame saved from the --scale 2 window")
         xdotool("key", "Escape")
         if not still_running_after(program, 0.5):
@@ -99,11 +115,9 @@ def check_full_screen(display, vortan, assets, folder):
         if (geometry.width, geometry.height, -origin.x, -origin.y) != (width, height, 0, 0):
             fail("the full-screen window is %dx%d at (%d, %d), not the %dx%d screen"
                  % (geometry.width, geometry.height, -origin.x, -origin.y, width, height))
-        window, shown = screenshot_when_frozen(display, program, folder, FRAME,
-                                               lambda path: read_rows(path, width, height))
         expected = enlarged(headless_rows(vortan, assets, folder, FRAME), scale, x, y, width, height)
-        check_picture(shown, expected, "the screen is not headless frame %d enlarged %d times at (%d, %d) on black"
-                      % (FRAME, scale, x, y))
+        wait_for_picture(display, program, folder, expected,
+                         "the screen is not headless frame %d enlarged %d times at (%d, %d) on black" % (FRAME, scale, x, y))
         xdotool("key", "Escape")
         status = program.wait()
         if status != 0:
