@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "address_space.h"
+
 #include "math/random.h"
 #include "pipeline/mesh.h"
 #include "pipeline/plg_reader.h"
@@ -330,14 +332,6 @@ TEST(PlgPath, WhatIsNotARegularFileIsRefusedWithoutReading)
     std::remove(fifo.c_str());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWas)
 {
     if (addressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -351,28 +345,17 @@ TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWa
         for (int i = 0; i < 1000; ++i) block += "1 2 3\n";
         for (int i = 0; i < vertices / 1000; ++i) out << block;
     }
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    ASSERT_GT(pages, 0);
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    int status = runWithAddressSpaceRoom(64u << 20, [&] {
         Mesh mesh;
         mesh.name = "kept";
         mesh.localVertices.resize(2);
         mesh.transformedVertices.resize(2);
-        rlimit cap{limit, limit};
-        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
         bool loaded = mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4());
         bool kept = mesh.name == "kept" && mesh.localVertices.size() == 2 && mesh.transformedVertices.size() == 2;
-        _exit(loaded ? 1 : kept ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: mesh changed, 3: no limit";
+        return loaded ? 1 : kept ? 0 : 2;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit by itself";
+    EXPECT_EQ(status, 0) << "1: loaded, 2: mesh changed, 3: no limit";
 }
 
 // The differential check below compares the reader with glibc's sscanf on single lines, with

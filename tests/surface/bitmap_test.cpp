@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "address_space.h"
+
 #include "surface/bitmap.h"
 
 extern char** environ;
@@ -388,14 +390,6 @@ TEST_F(BitmapFile, HonestHeaderOfAPictureTooBigForTheDemoIsRefusedBeforeAllocati
     EXPECT_EQ(picture.pixels, nullptr);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 TEST_F(BitmapFile, PictureWhoseElementsCannotBeAllocatedIsRefused)
 {
     if (addressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -407,24 +401,13 @@ TEST_F(BitmapFile, PictureWhoseElementsCannotBeAllocatedIsRefused)
     put32(header, 22, Bitmap::maxSide);
     write(header);
     ASSERT_EQ(truncate(path.c_str(), 54 + 3LL * Bitmap::maxSide * Bitmap::maxSide), 0);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    ASSERT_GT(pages, 0);
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
-
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit cap{limit, limit};
-        if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(3);
+    int status = runWithAddressSpaceRoom(256u << 20, [&] {
         Bitmap picture;
         bool loaded = picture.load(path);
-        _exit(loaded ? 1 : picture.pixels != nullptr ? 2 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: pixels left, 3: no limit";
+        return loaded ? 1 : picture.pixels != nullptr ? 2 : 0;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit by itself";
+    EXPECT_EQ(status, 0) << "1: loaded, 2: pixels left, 3: no limit";
 }
 
 TEST(BitmapPath, WhatIsNotARegularFileIsRefusedWithoutReading)
