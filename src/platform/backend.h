@@ -75,7 +75,8 @@ extern const PlatformBackend headlessBackend;
 extern const PlatformBackend sdlBackend;  // built with VORTAN_SDL
 extern const PlatformBackend webBackend;  // built with VORTAN_WEB
 
-// This build's window backend (window_backend.cpp); the headless one when it has none.
+// This build's window backend, defined by its home's backend file (headless/no_window.cpp in a
+// build that has none).
 const PlatformBackend* windowBackend();
 
 // The loop of a backend whose sysRunLoop owns the thread: pass until false, then finish.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/engine.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 struct HeadlessEngine : testing::Test {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 // SDL's own name of a key, for our key names that differ from it by more than letter case
 // and blanks. The keypad's digits are the rule "NUMPADn" for "Keypad n".

@@ -387,7 +387,26 @@ static void readMouse(MouseState* state)
 }
 
 const PlatformBackend webBackend = {
-    openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
-    cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
-    readKeys, readMouse, runLoop,
+    .openWindow = openWindow,
+    .showWindow = showWindow,
+    .focusWindow = focusWindow,
+    .closeWindow = closeWindow,
+    .pollEvent = pollEvent,
+    .waitEvent = waitEvent,
+    .repaint = repaint,
+    .errorBox = errorBox,
+    .cursorPosition = cursorPosition,
+    .openVideo = openVideo,
+    .closeVideo = closeVideo,
+    .openDevice = openDevice,
+    .present = present,
+    .closeDevice = closeDevice,
+    .openInput = openInput,
+    .closeInput = closeInput,
+    .readKeys = readKeys,
+    .readMouse = readMouse,
+    .runLoop = runLoop,
 };
+
+// This build's window backend.
+const PlatformBackend* windowBackend() { return &webBackend; }

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "platform/backend.h"
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/picture_scale.h"
-#include "platform/x11_errors.h"
-#include "platform/x11_present.h"
+#include "platform/sdl/x11_errors.h"
+#include "platform/sdl/x11_present.h"
 
 // Statics without destructors, as everywhere in the platform layer.
 static Window* mainWindow = nullptr;  // the window that a quit request closes
@@ -349,7 +349,26 @@ static void readMouse(MouseState* state)
 }
 
 const PlatformBackend sdlBackend = {
-    openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
-    cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
-    readKeys, readMouse, runLoopHere,
+    .openWindow = openWindow,
+    .showWindow = showWindow,
+    .focusWindow = focusWindow,
+    .closeWindow = closeWindow,
+    .pollEvent = pollEvent,
+    .waitEvent = waitEvent,
+    .repaint = repaint,
+    .errorBox = errorBox,
+    .cursorPosition = cursorPosition,
+    .openVideo = openVideo,
+    .closeVideo = closeVideo,
+    .openDevice = openDevice,
+    .present = present,
+    .closeDevice = closeDevice,
+    .openInput = openInput,
+    .closeInput = closeInput,
+    .readKeys = readKeys,
+    .readMouse = readMouse,
+    .runLoop = runLoopHere,
 };
+
+// This build's window backend.
+const PlatformBackend* windowBackend() { return &sdlBackend; }

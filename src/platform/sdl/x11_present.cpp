@@ -1,5 +1,5 @@
 // Double-buffered presents through MIT-SHM images on a connection of their own.
-#include "platform/x11_present.h"
+#include "platform/sdl/x11_present.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/x11_errors.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/picture_scale.h"
 
 struct X11Presenter {

@@ -1,5 +1,5 @@
 // The key numbers of SDL's scan codes.
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 // Plain statics without destructors: usable at any point of the program's exit.
 static std::uint8_t keys[256];
@@ -138,7 +138,23 @@ static void readMouse(MouseState* state)
 }
 
 const PlatformBackend headlessBackend = {
-    openWindow, showWindow, focusWindow, closeWindow, pollEvent, waitEvent, repaint, errorBox,
-    cursorPosition, openVideo, closeVideo, openDevice, present, closeDevice, openInput, closeInput,
-    readKeys, readMouse, runLoopHere,
+    .openWindow = openWindow,
+    .showWindow = showWindow,
+    .focusWindow = focusWindow,
+    .closeWindow = closeWindow,
+    .pollEvent = pollEvent,
+    .waitEvent = waitEvent,
+    .repaint = repaint,
+    .errorBox = errorBox,
+    .cursorPosition = cursorPosition,
+    .openVideo = openVideo,
+    .closeVideo = closeVideo,
+    .openDevice = openDevice,
+    .present = present,
+    .closeDevice = closeDevice,
+    .openInput = openInput,
+    .closeInput = closeInput,
+    .readKeys = readKeys,
+    .readMouse = readMouse,
+    .runLoop = runLoopHere,
 };

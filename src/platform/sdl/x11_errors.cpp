@@ -1,5 +1,5 @@
 // The X error filter and the watch on the window: errors naming a lost window are dropped.
-#include "platform/x11_errors.h"
+#include "platform/sdl/x11_errors.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
