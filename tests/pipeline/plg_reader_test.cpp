@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "address_space.h"
+#include "expect_point.h"
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
@@ -86,14 +87,6 @@ protected:
 };
 
 static const char* const triFile = "# a triangle\n\ntri 3 1\n0 0 0\n1 0 0\n0 1 0\n1f 3 0 1 2\n";
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 // The mesh that triFile gives with the scale 2 and the position (0, 0, 400).
 static void expectTri(const Mesh& mesh)
@@ -202,6 +195,18 @@ TEST_F(PlgFile, SecondLoadAppendsAndReplacesNameCountsAndPosition)
     EXPECT_EQ(mesh.localVertices.size(), 4u);
     EXPECT_EQ(mesh.polygons.size(), 2u);
     expectPoint(mesh.position, 7, 8, 9, 1);
+}
+
+// Each axis has its own factor: x by the scale's x, y by its y, z by its z.
+TEST_F(PlgFile, EachCoordinateIsScaledByItsOwnAxis)
+{
+    Mesh mesh;
+    ASSERT_TRUE(load(mesh, "axes 3 1\n1 1 1\n-4 5 -6\n0.5 -0.25 2\n1 3 0 1 2\n", Point4(1, 2, 3, 1)));
+    ASSERT_EQ(mesh.localVertices.size(), 3u);
+    expectPoint(mesh.localVertices[0], 1, 2, 3, 1);
+    expectPoint(mesh.localVertices[1], -4, 10, -18, 1);
+    expectPoint(mesh.localVertices[2], 0.5f, -0.5f, 6, 1);
+    EXPECT_FLOAT_EQ(mesh.maxRadius, std::sqrt(440.0f)) << "the radii are those of the scaled model";
 }
 
 TEST_F(PlgFile, EmptyFilesAndEmptySections)
