@@ -98,8 +98,8 @@ TEST_F(SaveFrame, OneFileForTwoFramesIsAUsageError)
     EXPECT_EQ(namesIn(scratch / "out"), (std::set<std::string>{"frame.png", "link.png", "one.png", "two.png"}));
 }
 
-// A folder we may not write in, or a disk that fills up: status 1, and the old file keeps
-// every byte with nothing left beside it.
+// A folder we may not write in, a disk that fills up or one that cannot flush its cache: status
+// 1, and the old file keeps every byte with nothing left beside it.
 TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = "an earlier frame, which must survive\n" + std::string(2000, 'x');
@@ -114,7 +114,9 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
     readOnly.settings.confined = true;
     Case fullDisk{"full disk", {}, fs::perms(0755)};
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
-    for (const Case& test : {readOnly, fullDisk}) {
+    Case failedFlush{"failed flush", {}, fs::perms(0755)};
+    failedFlush.settings.environment = {"VORTAN_PROBE_FAIL_FSYNC=1"};
+    for (const Case& test : {readOnly, fullDisk, failedFlush}) {
         fs::permissions(scratch / "out", test.folder);
         ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
         fs::permissions(scratch / "out", fs::perms(0755));
