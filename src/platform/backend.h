@@ -96,3 +96,6 @@ bool interruptPending();
 // box and the process with status 1.
 void boxOpening(const char* line);
 void boxClosed();
+// Ends with SIGKILL every process of a /proc children list, read whole however long it is (an
+// error box's processes must not outlive us); only system calls, as a signal handler may make.
+void killListedProcesses(const char* listPath);
