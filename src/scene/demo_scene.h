@@ -39,8 +39,11 @@ extern int frameCounter;     // frame number of the status line: 1 .. 101, then 
 extern Matrix4x4 spin;       // the model's turn of each frame
 extern bool captureArmed;    // the next frame with SPACE down takes a new snapshot
 
-// The one scene of the program, constructed right after the engine.
+// The one scene of the program, constructed right after the engine and destroyed before it
+// (host/engine.h tells how).
 extern DemoScene theScene;
 
-// The frame callback that the program entry hands to the engine's loop.
+// The scene's two entry points, which the program entry hands to the engine: builds the tables
+// and loads the scene (throws Err on a failure), and draws one frame.
+void loadScene();
 void runSceneFrame(void* context);

@@ -14,8 +14,6 @@
 #include "host/program.h"
 #include "platform/keys.h"
 
-Engine theEngine;
-
 // The C library's fsync, which the program's own calls reach first: with VORTAN_PROBE_FAIL_FSYNC
 // set it fails as a disk that cannot write its cache back would.
 extern "C" int fsync(int descriptor)
