@@ -327,6 +327,11 @@ static void closeDevice(VideoDevice* device)
 static bool openInput() { return true; }
 static void closeInput() {}
 
+// The browser's animation frames pace the loop.
+static const RefusedOption refusedOptions[] = {
+    {.option = "--fps", .reason = "the page paces the frames in a browser"},
+};
+
 const PlatformBackend webBackend = {
     .openWindow = openWindow,
     .showWindow = showWindow,
@@ -347,6 +352,7 @@ const PlatformBackend webBackend = {
     .readKeys = inputStateReadKeys,
     .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
+    .refusedOptions = refusedOptions,
 };
 
 // This build's window backend.
