@@ -2,9 +2,9 @@
 // run it on models of their own.
 #pragma once
 
-struct Camera;
-struct Mesh;
-struct RenderList;
+class Camera;
+class Mesh;
+class RenderList;
 
 // The scene's camera: at (0, 100, 1) looking along z, 90 degrees wide, for a 640x480 screen.
 // The trigonometric tables must be built.
