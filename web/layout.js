@@ -44,6 +44,15 @@
     return best;
   }
 
+  // The smallest whole number of CSS pixels that is a whole number of device pixels (4 at
+  // ratio 1.25, 2 at 1.5, 1 at 1, 2 or 3).
+  function wholeStep(ratio) {
+    for (let step = 1; step <= 16; ++step) {
+      if (Math.abs(step * ratio - Math.round(step * ratio)) < 1e-6) return step;
+    }
+    return 1;
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const width = player.clientWidth;
@@ -65,9 +74,10 @@
       panelTop = top + pictureHeight + gap;
       panelLeft = (width - best.size.width) / 2;
     }
-    // The picture's box starts on a whole device pixel.
-    left = Math.max(0, Math.round(left * ratio)) / ratio;
-    top = Math.max(0, Math.round(top * ratio)) / ratio;
+    // The picture's box starts on a whole device pixel that layout can place exactly.
+    const step = wholeStep(ratio);
+    left = Math.max(0, Math.round(left / step) * step);
+    top = Math.max(0, Math.round(top / step) * step);
     Object.assign(stage.style, { left: left + 'px', top: top + 'px', width: pictureWidth + 'px', height: pictureHeight + 'px' });
     for (const element of [canvas, smooth]) Object.assign(element.style, { width: pictureWidth + 'px', height: pictureHeight + 'px' });
     Object.assign(panel.style, { left: Math.max(0, panelLeft) + 'px', top: Math.max(0, panelTop) + 'px' });

@@ -65,6 +65,13 @@ EM_JS(void, webPutImage, (const void* rgba, int width, int height), {
 
 EM_JS(int, webCanvasFocused, (), { return document.activeElement === Module['canvas'] ? 1 : 0; });
 EM_JS(int, webPageVisible, (), { return document.hidden ? 0 : 1; });
+// Pads the browser already announced before the program listened.
+EM_JS(int, webPadsPresent, (), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var count = 0;
+    for (var i = 0; i < pads.length; ++i) count += pads[i] && pads[i].connected ? 1 : 0;
+    return count;
+});
 EM_JS(void, webFocusCanvas, (), { Module['canvas'].focus(); });
 EM_JS(double, webCanvasScale, (), {
     var canvas = Module['canvas'];
@@ -268,7 +275,7 @@ static int standardIndexOf(PadButton button)
 static void readPads()
 {
     bool held[16] = {};
-    if (padsConnected > 0 && emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
         for (int pad = 0; pad < emscripten_get_num_gamepads(); ++pad) {
             EmscriptenGamepadEvent state;
             if (emscripten_get_gamepad_status(pad, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected ||
@@ -321,6 +328,7 @@ static void showWindow(Window*)
 {
     canvasFocused = webCanvasFocused() != 0;
     pageVisible = webPageVisible() != 0;
+    padsConnected = webPadsPresent();
     updateActivation();
     webNoteActive(windowActive);
 }
