@@ -212,6 +212,18 @@ describe('a phone', () => {
     });
   });
 
+  it('turned on its side, shows the whole picture with the buttons beside it', async () => {
+    await withPage('', { ...phone, viewport: { width: 844, height: 390 } }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 5);
+      const picture = await boxOf(page, '#stage');
+      assert.ok(picture.left >= 0 && picture.right <= 844 && picture.top >= 0 && picture.bottom <= 390, JSON.stringify(picture));
+      for (const name of ['UP', 'DOWN', 'SPACE', 'R']) {
+        const box = await page.getByRole('button', { name, exact: true }).boundingBox();
+        assert.ok(box.x >= picture.right && box.x + box.width <= 844 && box.y >= 0 && box.y + box.height <= 390, name + ' lies beside the picture on the screen');
+      }
+    });
+  });
+
   it('a held SPACE button melts the picture frame for frame like the key', async () => {
     await withPage('frames=160', phone, async (page) => {
       const client = await page.context().newCDPSession(page);
@@ -310,6 +322,8 @@ describe('the pause sign', () => {
     await withPage('', {}, async (page) => {
       await waitFor(page, () => window.vortan.frame >= 5);
       assert.equal(await page.isVisible('#paused'), false);
+      assert.equal(await page.isVisible('#touch'), false, 'no touch buttons without a touch screen');
+      assert.match(await page.textContent('#keys'), /^SPACE \(held\) melts/);
       await page.evaluate(() => document.getElementById('canvas').blur());
       await waitFor(page, () => !window.vortan.active);
       assert.equal(await page.isVisible('#paused'), true);
