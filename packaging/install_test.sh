@@ -53,7 +53,7 @@ frame)
 desktop)
   entry="$root/share/applications/vortan.desktop"
   desktop-file-validate "$entry" || fail "desktop-file-validate"
-  grep -qx 'Exec=vortan' "$entry" || fail "Exec is not the program"
+  grep -qx "Exec=$prefix/bin/vortan" "$entry" || fail "Exec is not the installed program"
   grep -qx 'StartupWMClass=vortan' "$entry" || fail "StartupWMClass is not the window's class, vortan"
   grep -qx 'Icon=vortan' "$entry" || fail "Icon is not vortan"
   for size in "${sizes[@]}"; do
