@@ -47,9 +47,12 @@ static void plotRecords(const MeltPixel* records, int count, const MeltTarget& t
     }
 }
 
-// A block at a time: the random words of its records come from the shared sequence in one
-// pass (the sequence's own block generator, which leaves it as the values one by one would:
-// see nextWords), then the records move in vectors, then they are plotted in order.
+// A block of records at a time: first their 2 x 512 random words, then their moves, four
+// records to a vector, then the plots in record order. The words are the shared sequence's
+// next 1,024: its sums r[i] = r[i-3] + r[i-31] need only the 31 words before, so one plain
+// loop over a line that starts with them gives the same words, and leaves the same ring, as
+// 1,024 calls of next() (RandomSequence::nextWords); record k takes words 2k and 2k + 1, the
+// order in which it would have drawn them.
 void meltScreen(MeltPixel* records, FrameSurface* target)
 {
     const FrameSurface& surface = *target;
