@@ -39,6 +39,7 @@ struct MeltTarget {
 // Plots count records in array order, so that a later record covers an earlier one.
 static void plotRecords(const MeltPixel* records, int count, const MeltTarget& target)
 {
+#pragma GCC unroll 4
     for (int k = 0; k < count; ++k) {
         // Negative positions wrap to large unsigned values and fail the test.
         auto x = static_cast<std::uint32_t>(records[k].x);
