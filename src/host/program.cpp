@@ -26,31 +26,14 @@ static int badCommandLine(const std::string& reason)
     return 2;
 }
 
-// Makes the saved frames' paths absolute, then moves to the data directory, so that FILE of
+// Moves to the data directory; the saved frames' paths are absolute by now, so FILE of
 // --save-frame keeps meaning a file relative to where the program was started.
-static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
+static bool enterDataDirectory(const CommandLine& commandLine, std::string* error)
 {
     std::error_code failure;
-    for (SavedFrame& saved : commandLine->savedFrames) {
-        saved.path = std::filesystem::absolute(saved.path, failure).string();
-        if (failure) {
-            *error = "cannot resolve " + saved.path + ": " + failure.message();
-            return false;
-        }
-    }
-    for (SavedFrameRange& range : commandLine->savedRanges) {
-        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
-            std::string here = std::filesystem::current_path(failure).string();
-            if (failure) {
-                *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
-                return false;
-            }
-            range.pattern.before = here + "/" + range.pattern.before;
-        }
-    }
-    if (commandLine->dataDirectory.empty()) return true;
-    std::filesystem::current_path(commandLine->dataDirectory, failure);
-    if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
+    if (commandLine.dataDirectory.empty()) return true;
+    std::filesystem::current_path(commandLine.dataDirectory, failure);
+    if (failure) *error = "cannot use data directory " + commandLine.dataDirectory + ": " + failure.message();
     return !failure;
 }
 
@@ -133,7 +116,8 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error) ||
+        !enterDataDirectory(commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }

@@ -1,35 +1,191 @@
-// Checking the files of --save-frame: one frame per file, and only regular files replaced.
+// Checking the files of --save-frame and --save-frames: one frame per file, only regular files replaced.
 #include "host/saved_frame_files.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "host/frame_names.h"
 #include "platform/replace_file.h"
 
-bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::string* error)
+// A frame whose file is known by name: a single frame, or a frame of a run that a link in its
+// folder sends elsewhere.
+struct NamedFrame {
+    std::int64_t frame = 0;
+    std::string file;  // absolute, normal, links resolved
+};
+
+static std::string framesClash(std::int64_t a, std::int64_t b, const std::string& file)
 {
-    std::vector<std::filesystem::path> files;  // what each path names, links and ".." resolved
-    for (SavedFrame& saved : *savedFrames) {
-        std::error_code failure;
-        std::filesystem::path path = std::filesystem::absolute(saved.path, failure).lexically_normal();
-        std::filesystem::path file = failure ? path : std::filesystem::weakly_canonical(path, failure);
-        if (failure) {
-            *error = "cannot resolve " + saved.path + ": " + failure.message();
+    return "frames " + std::to_string(std::min(a, b)) + " and " + std::to_string(std::max(a, b)) +
+           " would both be saved to " + file;
+}
+
+// The path made absolute and normal, and the file it names (links resolved).
+static bool resolvePath(const std::string& text, const std::string& shown, std::string* path, std::string* file,
+                        std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::path normal = std::filesystem::absolute(text, failure).lexically_normal();
+    std::filesystem::path resolved = failure ? normal : std::filesystem::weakly_canonical(normal, failure);
+    if (failure) {
+        *error = "cannot resolve " + shown + ": " + failure.message();
+        return false;
+    }
+    *path = normal.string();
+    *file = resolved.string();
+    return true;
+}
+
+// Makes a run's pattern absolute and normal. A pattern whose number goes away in that (its
+// folder left again by "..") names one file for the whole run: a clash, or a single frame.
+static bool normaliseRun(SavedFrameRange* run, std::vector<SavedFrame>* singles, bool* single, std::string* error)
+{
+    std::string text = framePatternText(run->pattern), path, file;
+    if (!resolvePath(text, text, &path, &file, error)) return false;
+    *single = !parseFramePattern(path, &run->pattern);
+    if (*single && run->first < run->last) *error = framesClash(run->first, run->first + 1, file);
+    if (*single && run->first == run->last) singles->push_back(SavedFrame{run->first, path, false});
+    return !*single || run->first == run->last;
+}
+
+// The run split at its number's folder: the folder, and the pattern of the names in it.
+static void splitRun(const SavedFrameRange& run, std::string* folder, SavedFrameRange* inFolder)
+{
+    const std::string& before = run.pattern.before;
+    std::size_t slash = before.rfind('/');  // an absolute path has one
+    *folder = slash == 0 ? "/" : before.substr(0, slash);
+    *inFolder = run;
+    inFolder->pattern.before = before.substr(slash + 1);
+    inFolder->pattern.after = run.pattern.after.substr(0, run.pattern.after.find('/'));
+}
+
+// The names of a run with its folder's links resolved, as the names of files compare.
+static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, std::string* error)
+{
+    std::string folder, file, path;
+    SavedFrameRange inFolder;
+    splitRun(run, &folder, &inFolder);
+    if (!resolvePath(folder, folder, &path, &file, error)) return false;
+    *resolved = run;
+    resolved->pattern.before = (file == "/" ? "" : file) + "/" + inFolder.pattern.before;
+    return true;
+}
+
+// The run's frames whose names are taken in its folder, in order; false with the reason when
+// the folder cannot be read. A folder that does not exist holds none.
+static bool framesInFolder(const SavedFrameRange& run, std::vector<std::int64_t>* frames, std::string* error)
+{
+    std::string folder;
+    SavedFrameRange inFolder;
+    splitRun(run, &folder, &inFolder);
+    std::error_code failure;
+    std::filesystem::directory_iterator entries(folder, failure);
+    if (failure == std::errc::no_such_file_or_directory) return true;  // a write will say so
+    for (; !failure && entries != std::filesystem::directory_iterator(); entries.increment(failure)) {
+        std::int64_t frame = 0;
+        if (frameOfName(inFolder, entries->path().filename().string(), &frame)) frames->push_back(frame);
+    }
+    std::sort(frames->begin(), frames->end());
+    if (failure) *error = "cannot look in " + folder + " for " + framePatternText(run.pattern) + ": " + failure.message();
+    return !failure;
+}
+
+// Looks at what already exists under the run's names: anything but a regular file is refused;
+// a frame whose name a link sends elsewhere goes to named.
+static bool lookInFolder(const SavedFrameRange& run, const SavedFrameRange& resolved, std::vector<NamedFrame>* named,
+                         std::string* error)
+{
+    std::vector<std::int64_t> frames;
+    if (!framesInFolder(run, &frames, error)) return false;
+    for (std::int64_t frame : frames) {
+        std::string path = framePath(run.pattern, frame), file, reason;
+        if (!replaceableFile(path.c_str(), &reason)) {
+            *error = "cannot save frame " + std::to_string(frame) + ": " + reason;
             return false;
         }
-        saved.path = path.string();
-        std::string reason;
+        if (!resolvePath(path, path, &path, &file, error)) return false;
+        if (file != framePath(resolved.pattern, frame)) named->push_back(NamedFrame{frame, file});
+    }
+    return true;
+}
+
+// Single frames: normal paths, only regular files, one frame per file; the same frame named
+// twice for one file is kept once.
+static bool checkSingles(std::vector<SavedFrame>* singles, std::vector<NamedFrame>* named, std::string* error)
+{
+    std::vector<SavedFrame> kept;
+    for (SavedFrame saved : *singles) {
+        std::string file, reason;
+        if (!resolvePath(saved.path, saved.path, &saved.path, &file, error)) return false;
         if (!replaceableFile(saved.path.c_str(), &reason)) {
             *error = "cannot save frame " + std::to_string(saved.frame) + ": " + reason;
             return false;
         }
-        for (std::size_t earlier = 0; earlier < files.size(); ++earlier) {
-            if (files[earlier] != file) continue;
-            *error = "frames " + std::to_string((*savedFrames)[earlier].frame) + " and " + std::to_string(saved.frame) +
-                     " would both be saved to " + saved.path;
+        auto same = std::find_if(named->begin(), named->end(), [&](const NamedFrame& n) { return n.file == file; });
+        if (same != named->end() && same->frame != saved.frame) {
+            *error = framesClash(same->frame, saved.frame, file);
             return false;
         }
-        files.push_back(file);
+        if (same != named->end()) continue;
+        named->push_back(NamedFrame{saved.frame, file});
+        kept.push_back(saved);
     }
+    *singles = kept;
+    return true;
+}
+
+// Frames known by name against each other and against every run's names; then the runs' names
+// against each other.
+static bool checkClashes(const std::vector<NamedFrame>& named, const std::vector<SavedFrameRange>& runs,
+                         std::string* error)
+{
+    std::map<std::string, std::int64_t> files;
+    for (const NamedFrame& frame : named) {
+        auto [place, added] = files.emplace(frame.file, frame.frame);
+        if (!added && place->second != frame.frame) {
+            *error = framesClash(place->second, frame.frame, frame.file);
+            return false;
+        }
+        for (const SavedFrameRange& run : runs) {
+            std::int64_t other = 0;
+            if (frameOfName(run, frame.file, &other) && other != frame.frame) {
+                *error = framesClash(frame.frame, other, frame.file);
+                return false;
+            }
+        }
+    }
+    for (std::size_t a = 0; a < runs.size(); ++a) {
+        for (std::size_t b = a + 1; b < runs.size(); ++b) {
+            std::int64_t frameA = 0, frameB = 0;
+            if (!sharedFrameName(runs[a], runs[b], &frameA, &frameB)) continue;
+            *error = framesClash(frameA, frameB, framePath(runs[a].pattern, frameA));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::vector<SavedFrameRange>* savedRanges,
+                          std::string* error)
+{
+    std::vector<SavedFrameRange> runs;
+    for (SavedFrameRange& run : *savedRanges) {
+        bool single = false;
+        if (!normaliseRun(&run, savedFrames, &single, error)) return false;
+        if (!single) runs.push_back(run);
+    }
+    std::vector<NamedFrame> named;
+    if (!checkSingles(savedFrames, &named, error)) return false;
+    std::vector<SavedFrameRange> resolved(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!resolvedRun(runs[i], &resolved[i], error) ||
+            !lookInFolder(runs[i], resolved[i], &named, error)) {
+            return false;
+        }
+    }
+    if (!checkClashes(named, resolved, error)) return false;
+    *savedRanges = runs;
     return true;
 }
