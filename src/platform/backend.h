@@ -88,7 +88,7 @@ const PlatformBackend& backend();
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();
 
-// True once for each SIGINT or SIGTERM caught (sysCatchInterrupts): sysPeekMessage takes it as
+// True once for each SIGINT, SIGTERM or SIGHUP caught (sysCatchInterrupts): sysPeekMessage takes it as
 // a close request. interruptPending only looks, for a backend's wait, which must then return.
 bool takeInterrupt();
 bool interruptPending();

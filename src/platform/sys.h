@@ -63,15 +63,16 @@ void sysPostQuitMessage(int exitCode);
 
 // Shows a modal error box and returns when the user closes it (1). Where no box can be
 // shown, or boxes are not wanted, writes one "caption: text" line to standard error and
-// returns at once (1). SIGINT or SIGTERM while the box is open (after sysCatchInterrupts)
+// returns at once (1). SIGINT, SIGTERM or SIGHUP while the box is open (after sysCatchInterrupts)
 // writes that line too, closes the box and ends the process with status 1.
 int sysErrorBox(const char* caption, const char* text);
 // Whether error boxes may open (they may until this says otherwise): a scripted run, which
 // no one watches, wants its errors on standard error, never in a box that waits for a person.
 void sysSetErrorBoxes(bool wanted);
-// From now on SIGINT and SIGTERM ask the program's window to close, as a user would (the next
-// sysPeekMessage takes it as messageClose, and a wait returns); under an error box they end
-// the process. The program entry calls it once, before it makes the window.
+// From now on SIGINT, SIGTERM and SIGHUP (a closed terminal) ask the program's window to
+// close, as a user would (the next sysPeekMessage takes it as messageClose, and a wait
+// returns); under an error box they end the process. The program entry calls it once, before
+// it makes the window.
 void sysCatchInterrupts();
 // Writes a diagnostic line for the developer (standard error).
 void sysDebugOutput(const char* text);
