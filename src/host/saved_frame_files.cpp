@@ -22,30 +22,45 @@ static std::string framesClash(std::int64_t a, std::int64_t b, const std::string
            " would both be saved to " + file;
 }
 
-// The path made absolute and normal, and the file it names (links resolved).
-static bool resolvePath(const std::string& text, const std::string& shown, std::string* path, std::string* file,
-                        std::string* error)
+// The path made absolute and normal, from the working directory.
+static bool normalPath(const std::string& text, const std::string& shown, std::string* path, std::string* error)
 {
     std::error_code failure;
     std::filesystem::path normal = std::filesystem::absolute(text, failure).lexically_normal();
-    std::filesystem::path resolved = failure ? normal : std::filesystem::weakly_canonical(normal, failure);
-    if (failure) {
-        *error = "cannot resolve " + shown + ": " + failure.message();
+    if (failure) *error = "cannot resolve " + shown + ": " + failure.message();
+    if (!failure) *path = normal.string();
+    return !failure;
+}
+
+// The file that a normal path names, links resolved.
+static bool resolvedFile(const std::string& path, std::string* file, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failure);
+    if (failure) *error = "cannot resolve " + path + ": " + failure.message();
+    if (!failure) *file = resolved.string();
+    return !failure;
+}
+
+// A normal path that a frame may replace, and the file it names.
+static bool replaceablePath(std::int64_t frame, const std::string& path, std::string* file, std::string* error)
+{
+    std::string reason;
+    if (!replaceableFile(path.c_str(), &reason)) {
+        *error = "cannot save frame " + std::to_string(frame) + ": " + reason;
         return false;
     }
-    *path = normal.string();
-    *file = resolved.string();
-    return true;
+    return resolvedFile(path, file, error);
 }
 
 // Makes a run's pattern absolute and normal. A pattern whose number goes away in that (its
 // folder left again by "..") names one file for the whole run: a clash, or a single frame.
 static bool normaliseRun(SavedFrameRange* run, std::vector<SavedFrame>* singles, bool* single, std::string* error)
 {
-    std::string text = framePatternText(run->pattern), path, file;
-    if (!resolvePath(text, text, &path, &file, error)) return false;
+    std::string text = framePatternText(run->pattern), path;
+    if (!normalPath(text, text, &path, error)) return false;
     *single = !parseFramePattern(path, &run->pattern);
-    if (*single && run->first < run->last) *error = framesClash(run->first, run->first + 1, file);
+    if (*single && run->first < run->last) *error = framesClash(run->first, run->first + 1, path);
     if (*single && run->first == run->last) singles->push_back(SavedFrame{run->first, path, false});
     return !*single || run->first == run->last;
 }
@@ -64,10 +79,10 @@ static void splitRun(const SavedFrameRange& run, std::string* folder, SavedFrame
 // The names of a run with its folder's links resolved, as the names of files compare.
 static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, std::string* error)
 {
-    std::string folder, file, path;
+    std::string folder, file;
     SavedFrameRange inFolder;
     splitRun(run, &folder, &inFolder);
-    if (!resolvePath(folder, folder, &path, &file, error)) return false;
+    if (!resolvedFile(folder, &file, error)) return false;
     *resolved = run;
     resolved->pattern.before = (file == "/" ? "" : file) + "/" + inFolder.pattern.before;
     return true;
@@ -100,12 +115,8 @@ static bool lookInFolder(const SavedFrameRange& run, const SavedFrameRange& reso
     std::vector<std::int64_t> frames;
     if (!framesInFolder(run, &frames, error)) return false;
     for (std::int64_t frame : frames) {
-        std::string path = framePath(run.pattern, frame), file, reason;
-        if (!replaceableFile(path.c_str(), &reason)) {
-            *error = "cannot save frame " + std::to_string(frame) + ": " + reason;
-            return false;
-        }
-        if (!resolvePath(path, path, &path, &file, error)) return false;
+        std::string file;
+        if (!replaceablePath(frame, framePath(run.pattern, frame), &file, error)) return false;
         if (file != framePath(resolved.pattern, frame)) named->push_back(NamedFrame{frame, file});
     }
     return true;
@@ -117,10 +128,9 @@ static bool checkSingles(std::vector<SavedFrame>* singles, std::vector<NamedFram
 {
     std::vector<SavedFrame> kept;
     for (SavedFrame saved : *singles) {
-        std::string file, reason;
-        if (!resolvePath(saved.path, saved.path, &saved.path, &file, error)) return false;
-        if (!replaceableFile(saved.path.c_str(), &reason)) {
-            *error = "cannot save frame " + std::to_string(saved.frame) + ": " + reason;
+        std::string file;
+        if (!normalPath(saved.path, saved.path, &saved.path, error) ||
+            !replaceablePath(saved.frame, saved.path, &file, error)) {
             return false;
         }
         auto same = std::find_if(named->begin(), named->end(), [&](const NamedFrame& n) { return n.file == file; });

@@ -24,6 +24,35 @@ static const char* kindOf(mode_t mode)
     return "not a regular file";
 }
 
+// What the last of a chain of symbolic links holds: a path, or what the system shows for
+// something without one ("pipe:[1234]" for /dev/stdout into a pipe).
+static std::string lastLinkOf(const char* path)
+{
+    std::string current = path, text;
+    char buffer[4096];
+    for (int step = 0; step < 40; ++step) {
+        ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) break;
+        text.assign(buffer, static_cast<std::size_t>(length));
+        std::size_t slash = current.rfind('/');
+        current = text[0] == '/' || slash == std::string::npos ? text : current.substr(0, slash + 1) + text;
+    }
+    return text;
+}
+
+// A link that leads to no file with a path: to something the system keeps elsewhere (a pipe,
+// a socket, a device of a process's own), or to nothing at all.
+static bool refuseLink(const char* path, int failure, struct stat* found, std::string* error)
+{
+    std::string leadsTo = lastLinkOf(path);
+    if (stat(path, found) == 0 && !S_ISREG(found->st_mode)) {
+        *error = std::string(path) + " is not a regular file but " + kindOf(found->st_mode) + " (it leads to " + leadsTo + ")";
+    } else {
+        *error = std::string(path) + " is a symbolic link to " + leadsTo + ", which leads to no file: " + reasonOf(failure);
+    }
+    return false;
+}
+
 // The file that a write to path would change: path itself or, through symbolic links, the file
 // they lead to. exists tells whether something is there; found holds what, when it is.
 static bool resolveTarget(const char* path, std::string* target, bool* exists, struct stat* found,
@@ -43,13 +72,10 @@ static bool resolveTarget(const char* path, std::string* target, bool* exists, s
     *found = link;
     if (S_ISLNK(link.st_mode)) {
         char* real = realpath(path, nullptr);
-        if (real == nullptr || stat(real, found) != 0) {
-            *error = std::string(path) + " is a symbolic link that leads to no file: " + reasonOf(errno);
-            std::free(real);
-            return false;
-        }
-        *target = real;
+        int failure = real == nullptr || stat(real, found) != 0 ? errno : 0;
+        if (real != nullptr) *target = real;
         std::free(real);
+        if (failure != 0) return refuseLink(path, failure, found, error);
     }
     *exists = true;
     if (!S_ISREG(found->st_mode)) {

@@ -155,8 +155,8 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
     EXPECT_EQ(bytesOf(out / "2.png"), bytesOf(out / "00002.png")) << "frame 2 saved through both runs";
 }
 
-// A folder we may not write in, or a disk that fills up: status 1, and the old file keeps
-// every byte with nothing left beside it.
+// A folder we may not write in, or a disk that fills up: status 1 with the system's reason,
+// and the old file keeps every byte with nothing left beside it.
 TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = "an earlier frame, which must survive\n" + std::string(2000, 'x');
@@ -166,10 +166,11 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
         const char* name;
         RunSettings settings;
         fs::perms folder;
+        const char* reason;  // the system's
     };
-    Case readOnly{"read-only folder", {}, fs::perms(0555)};
+    Case readOnly{"read-only folder", {}, fs::perms(0555), "Permission denied"};
     readOnly.settings.confined = true;
-    Case fullDisk{"full disk", {}, fs::perms(0755)};
+    Case fullDisk{"full disk", {}, fs::perms(0755), "File too large"};
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
     for (const Case& test : {readOnly, fullDisk}) {
         fs::permissions(scratch / "out", test.folder);
@@ -179,10 +180,42 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
         EXPECT_EQ(failed.status, 1) << test.name << ": " << failed.errors;
         EXPECT_NE(failed.errors.find("Couldnt write frame 1 to " + path.string() + ": "), std::string::npos)
             << test.name << ": " << failed.errors;
+        EXPECT_NE(failed.errors.find(std::string(": ") + test.reason + "\n"), std::string::npos)
+            << test.name << ": " << failed.errors;
         EXPECT_NE(failed.errors.find("vortan: frame 1 was not saved to " + path.string()), std::string::npos)
             << test.name << ": " << failed.errors;
         std::string now = bytesOf(path);
         EXPECT_TRUE(now == old) << test.name << ": the old file now has " << now.size() << " bytes";
         EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"frame.png"}) << test.name;
+    }
+}
+
+// What stands in a frame's way is named: what a link leads to (a pipe for /dev/stdout into
+// one), and the whole pattern that cannot be made absolute from a working folder now gone.
+TEST_F(SaveFrame, RefusalsSayWhy)
+{
+    RunSettings here;
+    here.folder = scratch.string();
+    here.display = false;
+    std::string probe = VORTAN_PROBE;
+    ProgramRun piped = runProgram("/bin/sh", {"-c", probe + " --headless --frames 2 --save-frame 1:/dev/stdout | cat"}, here);
+    EXPECT_EQ(piped.errors.find("vortan: cannot save frame 1: /dev/stdout is not a regular file but a FIFO (it leads to pipe:["),
+              0u) << piped.errors;
+    EXPECT_EQ(piped.out, "") << "no frame was drawn";
+
+    fs::create_symlink("nowhere/frame.png", scratch / "out" / "dangling.png");
+    ProgramRun dangling = run({"--headless", "--frames", "2", "--save-frame", "1:out/dangling.png"});
+    EXPECT_EQ(dangling.status, 2) << dangling.errors;
+    EXPECT_EQ(dangling.errors.find("vortan: cannot save frame 1: " + (scratch / "out" / "dangling.png").string() +
+                                   " is a symbolic link to nowhere/frame.png, which leads to no file: No such file or directory\n"),
+              0u) << dangling.errors;
+
+    // A shell moves into a folder, removes it, then becomes the program.
+    const std::string cases[][2] = {{"--save-frames=1-2:run/x%04d.png", "run/x%04d.png"}, {"--save-frame=1:x.png", "x.png"}};
+    for (const auto& test : cases) {
+        std::string script = "mkdir gone && cd gone && rmdir ../gone && exec " + probe + " --headless --frames 2 " + test[0];
+        ProgramRun lost = runProgram("/bin/sh", {"-c", script}, here);
+        EXPECT_EQ(lost.status, 2) << lost.errors;
+        EXPECT_EQ(lost.errors.find("vortan: cannot resolve " + test[1] + ": No such file or directory\n"), 0u) << lost.errors;
     }
 }
