@@ -13,6 +13,7 @@
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "host/saved_frame_files.h"
+#include "host/screen_fit.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -125,6 +126,10 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
+    if (!scaleFitsScreen(commandLine.scale, 640, 480, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;

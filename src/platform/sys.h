@@ -78,6 +78,9 @@ void sysCatchInterrupts();
 void sysDebugOutput(const char* text);
 // The cursor position in screen pixels; false when it cannot be known.
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y);
+// The size in pixels of the screen that the program's window opens on; false when it cannot be
+// known (no display, or a home without screens). The program entry checks --scale against it.
+bool sysScreenSize(int* width, int* height);
 
 // Runs the program's loop: pass until it returns false, then finish, whose status it returns.
 // On the desktop it returns when the loop has ended; in a browser, whose animation callback
