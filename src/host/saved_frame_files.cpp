@@ -65,15 +65,20 @@ static bool normaliseRun(SavedFrameRange* run, std::vector<SavedFrame>* singles,
     return !*single || run->first == run->last;
 }
 
-// The run split at its number's folder: the folder, and the pattern of the names in it.
+// What separates the names of a path: '/', and '\\' too where that is the system's own.
+static constexpr const char* separators = std::filesystem::path::preferred_separator == '/' ? "/" : "/\\";
+
+// The run split at its number's folder: the folder (with its last separator where it is a
+// root), and the pattern of the names in it.
 static void splitRun(const SavedFrameRange& run, std::string* folder, SavedFrameRange* inFolder)
 {
     const std::string& before = run.pattern.before;
-    std::size_t slash = before.rfind('/');  // an absolute path has one
-    *folder = slash == 0 ? "/" : before.substr(0, slash);
+    std::size_t slash = before.find_last_of(separators);  // an absolute path has one
+    *folder = before.substr(0, slash);
+    if (std::filesystem::path(*folder).relative_path().empty()) *folder = before.substr(0, slash + 1);
     *inFolder = run;
     inFolder->pattern.before = before.substr(slash + 1);
-    inFolder->pattern.after = run.pattern.after.substr(0, run.pattern.after.find('/'));
+    inFolder->pattern.after = run.pattern.after.substr(0, run.pattern.after.find_first_of(separators));
 }
 
 // The names of a run with its folder's links resolved, as the names of files compare.
@@ -84,7 +89,7 @@ static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, s
     splitRun(run, &folder, &inFolder);
     if (!resolvedFile(folder, &file, error)) return false;
     *resolved = run;
-    resolved->pattern.before = (file == "/" ? "" : file) + "/" + inFolder.pattern.before;
+    resolved->pattern.before = (std::filesystem::path(file) / inFolder.pattern.before).string();
     return true;
 }
 
