@@ -93,9 +93,17 @@ static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, s
     return true;
 }
 
+// A frame whose name is taken in its run's folder, and whether the name is a link there.
+struct TakenName {
+    std::int64_t frame = 0;
+    bool link = false;
+    bool regular = false;  // a regular file, as the folder's listing says (no look of its own)
+    bool operator<(const TakenName& other) const { return frame < other.frame; }
+};
+
 // The run's frames whose names are taken in its folder, in order; false with the reason when
 // the folder cannot be read. A folder that does not exist holds none.
-static bool framesInFolder(const SavedFrameRange& run, std::vector<std::int64_t>* frames, std::string* error)
+static bool framesInFolder(const SavedFrameRange& run, std::vector<TakenName>* taken, std::string* error)
 {
     std::string folder;
     SavedFrameRange inFolder;
@@ -104,25 +112,38 @@ static bool framesInFolder(const SavedFrameRange& run, std::vector<std::int64_t>
     std::filesystem::directory_iterator entries(folder, failure);
     if (failure == std::errc::no_such_file_or_directory) return true;  // a write will say so
     for (; !failure && entries != std::filesystem::directory_iterator(); entries.increment(failure)) {
-        std::int64_t frame = 0;
-        if (frameOfName(inFolder, entries->path().filename().string(), &frame)) frames->push_back(frame);
+        TakenName name;
+        if (!frameOfName(inFolder, entries->path().filename().string(), &name.frame)) continue;
+        std::error_code unknown;
+        name.link = entries->is_symlink(unknown) || unknown;
+        name.regular = !name.link && entries->is_regular_file(unknown) && !unknown;
+        taken->push_back(name);
     }
-    std::sort(frames->begin(), frames->end());
+    std::sort(taken->begin(), taken->end());
     if (failure) *error = "cannot look in " + folder + " for " + framePatternText(run.pattern) + ": " + failure.message();
     return !failure;
 }
 
 // Looks at what already exists under the run's names: anything but a regular file is refused;
-// a frame whose name a link sends elsewhere goes to named.
+// a frame whose name a link sends elsewhere goes to named. Only a link, or a name with folders
+// after the number, can lead elsewhere.
 static bool lookInFolder(const SavedFrameRange& run, const SavedFrameRange& resolved, std::vector<NamedFrame>* named,
                          std::string* error)
 {
-    std::vector<std::int64_t> frames;
-    if (!framesInFolder(run, &frames, error)) return false;
-    for (std::int64_t frame : frames) {
-        std::string file;
-        if (!replaceablePath(frame, framePath(run.pattern, frame), &file, error)) return false;
-        if (file != framePath(resolved.pattern, frame)) named->push_back(NamedFrame{frame, file});
+    std::vector<TakenName> taken;
+    if (!framesInFolder(run, &taken, error)) return false;
+    bool deeper = run.pattern.after.find_first_of(separators) != std::string::npos;
+    for (const TakenName& name : taken) {
+        if (name.regular && !deeper) continue;  // replaceable, and its own file
+        std::string path = framePath(run.pattern, name.frame), file, reason;
+        if (!replaceableFile(path.c_str(), &reason)) {
+            *error = "cannot save frame " + std::to_string(name.frame) + ": " + reason;
+            return false;
+        }
+        if ((name.link || deeper) && !resolvedFile(path, &file, error)) return false;
+        if ((name.link || deeper) && file != framePath(resolved.pattern, name.frame)) {
+            named->push_back(NamedFrame{name.frame, file});
+        }
     }
     return true;
 }
