@@ -5,8 +5,9 @@
 #include <new>
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/pad_keys.h"
 #include "platform/picture_scale.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_present.h"
 
@@ -15,6 +16,8 @@ static Window* mainWindow = nullptr;  // the window that a quit request closes
 static std::int32_t motionX = 0;      // mouse motion and wheel since the last mouse read
 static std::int32_t motionY = 0;
 static std::int32_t wheelSteps = 0;
+static constexpr int padLimit = 8;
+static SDL_GameController* pads[padLimit];  // the game controllers open, in free slots
 
 static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
 
@@ -140,6 +143,49 @@ static int buttonIndexOf(Uint8 button)
     }
 }
 
+// Opens a game controller that SDL found (at start or plugged in later), once.
+static void openPad(int deviceIndex)
+{
+    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
+    for (SDL_GameController*& pad : pads) {
+        if (pad != nullptr) continue;
+        pad = SDL_GameControllerOpen(deviceIndex);
+        if (pad == nullptr) reportSdlError("SDL game controller");
+        return;
+    }
+}
+
+static void closePad(SDL_JoystickID instance)
+{
+    for (SDL_GameController*& pad : pads) {
+        if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != instance) continue;
+        SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+}
+
+static SDL_GameControllerButton sdlButtonOf(PadButton button)
+{
+    switch (button) {
+    case padSouth: return SDL_CONTROLLER_BUTTON_A;
+    case padEast: return SDL_CONTROLLER_BUTTON_B;
+    case padUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+    case padDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+// The keys that the open pads' buttons hold, added to the keyboard's.
+static void addPadKeys(std::uint8_t keys[256])
+{
+    for (SDL_GameController* pad : pads) {
+        if (pad == nullptr) continue;
+        for (int i = 0; i < padKeyCount; ++i) {
+            if (SDL_GameControllerGetButton(pad, sdlButtonOf(padKeys[i].button)) != 0) keys[padKeys[i].code] = 0x80;
+        }
+    }
+}
+
 static void translateWindowEvent(const SDL_WindowEvent& event, Message* message)
 {
     Window* window = message->window;
@@ -203,6 +249,8 @@ static void translate(const SDL_Event& event, Message* message)
         message->wParam = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps));
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: closePad(event.cdevice.which); break;
     default: break;
     }
 }
@@ -358,9 +406,24 @@ static void closeDevice(VideoDevice* device)
     if (sysWindowExists(device->window)) SDL_SetWindowData(nativeOf(device->window), "Device", nullptr);
 }
 
-static bool openInput() { return startVideo(); }
+// Game controllers come with the input: those present now and those plugged in later are
+// opened as SDL reports them. Without them the keyboard works alone.
+static bool openInput()
+{
+    if (!startVideo()) return false;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) reportSdlError("SDL game controllers");
+    return true;
+}
 
-static void closeInput() { stopVideo(); }
+static void closeInput()
+{
+    for (SDL_GameController*& pad : pads) {
+        if (pad != nullptr) SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    stopVideo();
+}
 
 static void readKeys(std::uint8_t keys[256])
 {
@@ -371,6 +434,7 @@ static void readKeys(std::uint8_t keys[256])
         const ScancodeKey& key = scancodeKeys[i];
         if (key.scancode < count && state[key.scancode] != 0) keys[key.code] = 0x80;
     }
+    addPadKeys(keys);
 }
 
 static void readMouse(MouseState* state)
