@@ -122,7 +122,7 @@ bool Engine::runPass(FrameCallback frameCallback)
 }
 
 // Writes one frame to a PNG file; false, with a line for the developer, when it cannot.
-static bool writeFrame(const BackBuffer& buffer, int frame, const std::string& path)
+static bool writeFrame(const BackBuffer& buffer, std::int64_t frame, const std::string& path)
 {
     std::string error;
     if (writePng(path.c_str(), buffer.words, buffer.width, buffer.height, buffer.pitch, &error)) return true;

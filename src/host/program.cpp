@@ -14,6 +14,7 @@
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "host/saved_frame_files.h"
+#include "host/screen_fit.h"
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
@@ -28,31 +29,14 @@ static int badCommandLine(const std::string& reason)
     return 2;
 }
 
-// Makes the saved frames' paths absolute, then moves to the data directory, so that FILE of
+// Moves to the data directory; the saved frames' paths are absolute by now, so FILE of
 // --save-frame keeps meaning a file relative to where the program was started.
-static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
+static bool enterDataDirectory(const CommandLine& commandLine, std::string* error)
 {
     std::error_code failure;
-    for (SavedFrame& saved : commandLine->savedFrames) {
-        saved.path = std::filesystem::absolute(saved.path, failure).string();
-        if (failure) {
-            *error = "cannot resolve " + saved.path + ": " + failure.message();
-            return false;
-        }
-    }
-    for (SavedFrameRange& range : commandLine->savedRanges) {
-        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
-            std::string here = std::filesystem::current_path(failure).string();
-            if (failure) {
-                *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
-                return false;
-            }
-            range.pattern.before = here + "/" + range.pattern.before;
-        }
-    }
-    if (commandLine->dataDirectory.empty()) return true;
-    std::filesystem::current_path(commandLine->dataDirectory, failure);
-    if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
+    if (commandLine.dataDirectory.empty()) return true;
+    std::filesystem::current_path(commandLine.dataDirectory, failure);
+    if (failure) *error = "cannot use data directory " + commandLine.dataDirectory + ": " + failure.message();
     return !failure;
 }
 
@@ -158,7 +142,8 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error) ||
+        !enterDataDirectory(commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
@@ -166,6 +151,10 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
+    if (!scaleFitsScreen(commandLine.scale, 640, 480, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;

@@ -147,6 +147,7 @@ const PlatformBackend headlessBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
+    .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,

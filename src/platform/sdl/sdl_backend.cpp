@@ -300,6 +300,23 @@ static bool cursorPosition(std::int32_t* x, std::int32_t* y)
     return true;
 }
 
+// The first display's size, where windows and full screen open; false, quietly, where there is
+// no display (making the window says so).
+static bool screenSize(int* width, int* height)
+{
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
+        SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        return false;
+    }
+    if (!startVideo()) return false;
+    SDL_Rect area;
+    bool known = SDL_GetDisplayBounds(0, &area) == 0;
+    stopVideo();
+    if (known) *width = area.w;
+    if (known) *height = area.h;
+    return known;
+}
+
 static bool openVideo() { return startVideo(); }
 
 static void closeVideo() { stopVideo(); }
@@ -322,20 +339,41 @@ static bool openDevice(VideoDevice* device)
     return false;
 }
 
+// The picture in the window surface's format when that is not 32-bit (a 16-bit display):
+// SDL_malloc'd once, for the one device, and freed with it.
+static void* convertedPicture = nullptr;
+static int convertedPitch = 0;
+
+// The back buffer converted into the surface's pixel format; null when SDL cannot convert.
+static const void* convertedTo(const SDL_Surface* surface, const BackBuffer& buffer)
+{
+    int bytes = surface->format->BytesPerPixel;
+    if (convertedPicture == nullptr || convertedPitch != buffer.width * bytes) {
+        SDL_free(convertedPicture);
+        convertedPitch = buffer.width * bytes;
+        convertedPicture = SDL_malloc(static_cast<std::size_t>(convertedPitch) * static_cast<std::size_t>(buffer.height));
+    }
+    if (convertedPicture == nullptr ||
+        SDL_ConvertPixels(buffer.width, buffer.height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch,
+                          surface->format->format, convertedPicture, convertedPitch) != 0) {
+        return nullptr;
+    }
+    return convertedPicture;
+}
+
 // Copies a back buffer of the device's own into the window's surface, enlarged and centred in
-// a larger window (whose surface starts black).
+// a larger window (whose surface starts black), in whatever format the surface has.
 static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
 {
-    int width = SDL_min(buffer.width, surface->w);
-    int height = SDL_min(buffer.height, surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    PictureFit fit = fitPicture(buffer.width, buffer.height, surface->w, surface->h);
     Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
         scalePicture(buffer.words, buffer.width, buffer.height, buffer.pitch, static_cast<std::uint32_t*>(surface->pixels),
-                     surface->w, surface->h, surface->pitch, fitPicture(buffer.width, buffer.height, surface->w, surface->h));
-    } else {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch, format,
-                          surface->pixels, surface->pitch);
+                     surface->w, surface->h, surface->pitch, fit);
+    } else if (const void* converted = convertedTo(surface, buffer)) {
+        scalePixels(converted, surface->format->BytesPerPixel, buffer.width, buffer.height, convertedPitch,
+                    surface->pixels, surface->w, surface->h, surface->pitch, fit);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -359,6 +397,8 @@ static void present(VideoDevice* device)
 
 static void closeDevice(VideoDevice* device)
 {
+    SDL_free(convertedPicture);
+    convertedPicture = nullptr;
     if (device->native == nullptr) return;
     x11ClosePresenter(static_cast<X11Presenter*>(device->native));
     device->native = nullptr;
@@ -422,6 +462,7 @@ const PlatformBackend sdlBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
+    .screenSize = screenSize,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,

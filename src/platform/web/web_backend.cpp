@@ -522,6 +522,7 @@ const PlatformBackend webBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
+    .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,
