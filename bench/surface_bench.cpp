@@ -16,6 +16,8 @@
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 #include "surface/bitmap.h"
+#include "math/random.h"
+#include "surface/frame_surface.h"
 #include "surface/melt.h"
 #include "surface/rasterizer.h"
 
@@ -165,24 +167,51 @@ static void renderList(benchmark::State& state)
 // Argument 0: the demo's tank; 1 and 2: the box model with 60 and 240 triangles.
 BENCHMARK(renderList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The melt step as it was first written, a record at a time with two calls of next(): the
+// reference that the block-wise step is measured against.
+static void meltScreenPerRecord(MeltPixel* records, FrameSurface* surface)
+{
+    std::uint32_t* const pixels = surface->pixels;
+    const bool writable = pixels != nullptr && surface->writableWidth > 0 && surface->writableHeight > 0;
+    const auto columns = writable ? static_cast<std::uint32_t>(surface->writableWidth) : 0u;
+    const auto rows = writable ? static_cast<std::uint32_t>(surface->writableHeight) : 0u;
+    const std::intptr_t pitchWords = surface->lockedRect.pitch / 4;
+    RandomSequence random = randomSequence;
+    for (MeltPixel* record = records; record != records + meltPixelCount; ++record) {
+        std::int32_t right = random.next() % 3;
+        std::int32_t up = random.next() % 3;
+        if (record->x <= INT32_MAX - 2) record->x += right;
+        if (record->y >= INT32_MIN + 2) record->y -= up;
+        auto x = static_cast<std::uint32_t>(record->x);
+        auto y = static_cast<std::uint32_t>(record->y);
+        if (x < columns && y < rows) pixels[y * pitchWords + x] = record->colour;
+    }
+    randomSequence = random;
+}
+
+// Argument 0: the records recaptured every 64 steps, so that most stay on the screen;
+// otherwise first melted that many steps, which scatters them and takes some off the screen.
+template <void (*melt)(MeltPixel*, FrameSurface*)>
 static void meltStep(benchmark::State& state)
 {
     ScreenInMemory screen;
     std::unique_ptr<MeltPixel[]> records(new MeltPixel[meltPixelCount]);
     captureScreen(records.get(), &screen.frame);
+    const auto scattered = state.range(0);
+    for (std::int64_t i = 0; i < scattered; ++i) melt(records.get(), &screen.frame);
     int steps = 0;
     for (auto _ : state) {
-        // Recapture now and then, so that most records stay on the screen.
-        if (++steps % 64 == 0) {
+        if (scattered == 0 && ++steps % 64 == 0) {
             state.PauseTiming();
             captureScreen(records.get(), &screen.frame);
             state.ResumeTiming();
         }
-        meltScreen(records.get(), &screen.frame);
+        melt(records.get(), &screen.frame);
         benchmark::DoNotOptimize(screen.words.data());
     }
 }
-BENCHMARK(meltStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(meltStep<meltScreen>)->Name("meltStep")->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(meltStep<meltScreenPerRecord>)->Name("meltStepPerRecord")->Arg(0)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 static void capture(benchmark::State& state)
 {

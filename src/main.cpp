@@ -1,5 +1,9 @@
-// The program entry: the scene's two entry points handed to the host's run.
+// The program entry: the scene's entry points and asset files handed to the host's run.
 #include "host/program.h"
 #include "scene/demo_scene.h"
 
-int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{loadScene, runSceneFrame}); }
+int main(int argc, char** argv)
+{
+    ProgramParts parts{loadScene, runSceneFrame, {sceneAssetFiles, sceneAssetFiles + sceneAssetCount}};
+    return programMain(argc, argv, parts);
+}

@@ -10,9 +10,12 @@
 #include <system_error>
 
 #include "host/command_line.h"
+#include "host/data_folder.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "host/saved_frame_files.h"
+#include "host/screen_fit.h"
+#include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -26,32 +29,38 @@ static int badCommandLine(const std::string& reason)
     return 2;
 }
 
-// Makes the saved frames' paths absolute, then moves to the data directory, so that FILE of
+// Moves to the data directory; the saved frames' paths are absolute by now, so FILE of
 // --save-frame keeps meaning a file relative to where the program was started.
-static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
+static bool enterDataDirectory(const CommandLine& commandLine, std::string* error)
 {
     std::error_code failure;
-    for (SavedFrame& saved : commandLine->savedFrames) {
-        saved.path = std::filesystem::absolute(saved.path, failure).string();
-        if (failure) {
-            *error = "cannot resolve " + saved.path + ": " + failure.message();
-            return false;
-        }
-    }
-    for (SavedFrameRange& range : commandLine->savedRanges) {
-        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
-            std::string here = std::filesystem::current_path(failure).string();
-            if (failure) {
-                *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
-                return false;
-            }
-            range.pattern.before = here + "/" + range.pattern.before;
-        }
-    }
-    if (commandLine->dataDirectory.empty()) return true;
-    std::filesystem::current_path(commandLine->dataDirectory, failure);
-    if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
+    if (commandLine.dataDirectory.empty()) return true;
+    std::filesystem::current_path(commandLine.dataDirectory, failure);
+    if (failure) *error = "cannot use data directory " + commandLine.dataDirectory + ": " + failure.message();
     return !failure;
+}
+
+// With no assets in the working directory, moves to the first installed data folder that has
+// them. When none has, says where it looked in a box and stays, so that the load reports the
+// first missing asset as it always has.
+static void enterInstalledDataFolder(const std::vector<std::string>& assets)
+{
+    if (assets.empty()) return;
+    DataSearch search = findDataFolder(assets, installedDataFolders(sysExecutablePath(), sysDataHomes()));
+    std::error_code failure;
+    if (search.places.size() == 1) return;  // the working directory has them
+    if (!search.found.empty()) {
+        std::filesystem::current_path(search.found, failure);
+        if (!failure) return;
+    }
+    std::string text = "Could not find the demo's assets (";
+    for (const std::string& asset : assets) text += (&asset == &assets.front() ? "" : ", ") + asset;
+    text += "). Looked in:\n";
+    for (const std::string& place : search.places) {
+        text += "  " + place + (&place == &search.places.front() ? " (the working directory)\n" : "\n");
+    }
+    if (!search.found.empty()) text += "Cannot enter " + search.found + ": " + failure.message() + "\n";
+    showError("%s", text.c_str());
 }
 
 static void printBenchReport(std::int64_t frames, double seconds)
@@ -134,7 +143,8 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error) ||
+        !enterDataDirectory(commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
@@ -142,6 +152,10 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(kind);
+    if (!scaleFitsScreen(commandLine.scale, 640, 480, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
     theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
@@ -157,6 +171,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
         if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
             theEngine.createDevice(fullScreen, 32)) {
+            if (commandLine.dataDirectory.empty()) enterInstalledDataFolder(parts.assets);
             parts.load();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "

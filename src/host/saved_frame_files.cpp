@@ -1,35 +1,227 @@
-// Checking the files of --save-frame: one frame per file, and only regular files replaced.
+// Checking the files of --save-frame and --save-frames: one frame per file, only regular files replaced.
 #include "host/saved_frame_files.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "host/frame_names.h"
 #include "platform/replace_file.h"
 
-bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::string* error)
+// A frame whose file is known by name: a single frame, or a frame of a run that a link in its
+// folder sends elsewhere.
+struct NamedFrame {
+    std::int64_t frame = 0;
+    std::string file;  // absolute, normal, links resolved
+};
+
+static std::string framesClash(std::int64_t a, std::int64_t b, const std::string& file)
 {
-    std::vector<std::filesystem::path> files;  // what each path names, links and ".." resolved
-    for (SavedFrame& saved : *savedFrames) {
-        std::error_code failure;
-        std::filesystem::path path = std::filesystem::absolute(saved.path, failure).lexically_normal();
-        std::filesystem::path file = failure ? path : std::filesystem::weakly_canonical(path, failure);
-        if (failure) {
-            *error = "cannot resolve " + saved.path + ": " + failure.message();
-            return false;
-        }
-        saved.path = path.string();
-        std::string reason;
-        if (!replaceableFile(saved.path.c_str(), &reason)) {
-            *error = "cannot save frame " + std::to_string(saved.frame) + ": " + reason;
-            return false;
-        }
-        for (std::size_t earlier = 0; earlier < files.size(); ++earlier) {
-            if (files[earlier] != file) continue;
-            *error = "frames " + std::to_string((*savedFrames)[earlier].frame) + " and " + std::to_string(saved.frame) +
-                     " would both be saved to " + saved.path;
-            return false;
-        }
-        files.push_back(file);
+    return "frames " + std::to_string(std::min(a, b)) + " and " + std::to_string(std::max(a, b)) +
+           " would both be saved to " + file;
+}
+
+// The path made absolute and normal, from the working directory.
+static bool normalPath(const std::string& text, const std::string& shown, std::string* path, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::path normal = std::filesystem::absolute(text, failure).lexically_normal();
+    if (failure) *error = "cannot resolve " + shown + ": " + failure.message();
+    if (!failure) *path = normal.string();
+    return !failure;
+}
+
+// The file that a normal path names, links resolved.
+static bool resolvedFile(const std::string& path, std::string* file, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failure);
+    if (failure) *error = "cannot resolve " + path + ": " + failure.message();
+    if (!failure) *file = resolved.string();
+    return !failure;
+}
+
+// A normal path that a frame may replace, and the file it names.
+static bool replaceablePath(std::int64_t frame, const std::string& path, std::string* file, std::string* error)
+{
+    std::string reason;
+    if (!replaceableFile(path.c_str(), &reason)) {
+        *error = "cannot save frame " + std::to_string(frame) + ": " + reason;
+        return false;
     }
+    return resolvedFile(path, file, error);
+}
+
+// Makes a run's pattern absolute and normal. A pattern whose number goes away in that (its
+// folder left again by "..") names one file for the whole run: a clash, or a single frame.
+static bool normaliseRun(SavedFrameRange* run, std::vector<SavedFrame>* singles, bool* single, std::string* error)
+{
+    std::string text = framePatternText(run->pattern), path;
+    if (!normalPath(text, text, &path, error)) return false;
+    *single = !parseFramePattern(path, &run->pattern);
+    if (*single && run->first < run->last) *error = framesClash(run->first, run->first + 1, path);
+    if (*single && run->first == run->last) singles->push_back(SavedFrame{run->first, path, false});
+    return !*single || run->first == run->last;
+}
+
+// What separates the names of a path: '/', and '\\' too where that is the system's own.
+static constexpr const char* separators = std::filesystem::path::preferred_separator == '/' ? "/" : "/\\";
+
+// The run split at its number's folder: the folder (with its last separator where it is a
+// root), and the pattern of the names in it.
+static void splitRun(const SavedFrameRange& run, std::string* folder, SavedFrameRange* inFolder)
+{
+    const std::string& before = run.pattern.before;
+    std::size_t slash = before.find_last_of(separators);  // an absolute path has one
+    *folder = before.substr(0, slash);
+    if (std::filesystem::path(*folder).relative_path().empty()) *folder = before.substr(0, slash + 1);
+    *inFolder = run;
+    inFolder->pattern.before = before.substr(slash + 1);
+    inFolder->pattern.after = run.pattern.after.substr(0, run.pattern.after.find_first_of(separators));
+}
+
+// The names of a run with its folder's links resolved, as the names of files compare.
+static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, std::string* error)
+{
+    std::string folder, file;
+    SavedFrameRange inFolder;
+    splitRun(run, &folder, &inFolder);
+    if (!resolvedFile(folder, &file, error)) return false;
+    *resolved = run;
+    resolved->pattern.before = (std::filesystem::path(file) / inFolder.pattern.before).string();
+    return true;
+}
+
+// A frame whose name is taken in its run's folder, and whether the name is a link there.
+struct TakenName {
+    std::int64_t frame = 0;
+    bool link = false;
+    bool regular = false;  // a regular file, as the folder's listing says (no look of its own)
+    bool operator<(const TakenName& other) const { return frame < other.frame; }
+};
+
+// The run's frames whose names are taken in its folder, in order; false with the reason when
+// the folder cannot be read. A folder that does not exist holds none.
+static bool framesInFolder(const SavedFrameRange& run, std::vector<TakenName>* taken, std::string* error)
+{
+    std::string folder;
+    SavedFrameRange inFolder;
+    splitRun(run, &folder, &inFolder);
+    std::error_code failure;
+    std::filesystem::directory_iterator entries(folder, failure);
+    if (failure == std::errc::no_such_file_or_directory) return true;  // a write will say so
+    for (; !failure && entries != std::filesystem::directory_iterator(); entries.increment(failure)) {
+        TakenName name;
+        if (!frameOfName(inFolder, entries->path().filename().string(), &name.frame)) continue;
+        std::error_code unknown;
+        name.link = entries->is_symlink(unknown) || unknown;
+        name.regular = !name.link && entries->is_regular_file(unknown) && !unknown;
+        taken->push_back(name);
+    }
+    std::sort(taken->begin(), taken->end());
+    if (failure) *error = "cannot look in " + folder + " for " + framePatternText(run.pattern) + ": " + failure.message();
+    return !failure;
+}
+
+// Looks at what already exists under the run's names: anything but a regular file is refused;
+// a frame whose name a link sends elsewhere goes to named. Only a link, or a name with folders
+// after the number, can lead elsewhere.
+static bool lookInFolder(const SavedFrameRange& run, const SavedFrameRange& resolved, std::vector<NamedFrame>* named,
+                         std::string* error)
+{
+    std::vector<TakenName> taken;
+    if (!framesInFolder(run, &taken, error)) return false;
+    bool deeper = run.pattern.after.find_first_of(separators) != std::string::npos;
+    for (const TakenName& name : taken) {
+        if (name.regular && !deeper) continue;  // replaceable, and its own file
+        std::string path = framePath(run.pattern, name.frame), file, reason;
+        if (!replaceableFile(path.c_str(), &reason)) {
+            *error = "cannot save frame " + std::to_string(name.frame) + ": " + reason;
+            return false;
+        }
+        if ((name.link || deeper) && !resolvedFile(path, &file, error)) return false;
+        if ((name.link || deeper) && file != framePath(resolved.pattern, name.frame)) {
+            named->push_back(NamedFrame{name.frame, file});
+        }
+    }
+    return true;
+}
+
+// Single frames: normal paths, only regular files, one frame per file; the same frame named
+// twice for one file is kept once.
+static bool checkSingles(std::vector<SavedFrame>* singles, std::vector<NamedFrame>* named, std::string* error)
+{
+    std::vector<SavedFrame> kept;
+    for (SavedFrame saved : *singles) {
+        std::string file;
+        if (!normalPath(saved.path, saved.path, &saved.path, error) ||
+            !replaceablePath(saved.frame, saved.path, &file, error)) {
+            return false;
+        }
+        auto same = std::find_if(named->begin(), named->end(), [&](const NamedFrame& n) { return n.file == file; });
+        if (same != named->end() && same->frame != saved.frame) {
+            *error = framesClash(same->frame, saved.frame, file);
+            return false;
+        }
+        if (same != named->end()) continue;
+        named->push_back(NamedFrame{saved.frame, file});
+        kept.push_back(saved);
+    }
+    *singles = kept;
+    return true;
+}
+
+// Frames known by name against each other and against every run's names; then the runs' names
+// against each other.
+static bool checkClashes(const std::vector<NamedFrame>& named, const std::vector<SavedFrameRange>& runs,
+                         std::string* error)
+{
+    std::map<std::string, std::int64_t> files;
+    for (const NamedFrame& frame : named) {
+        auto [place, added] = files.emplace(frame.file, frame.frame);
+        if (!added && place->second != frame.frame) {
+            *error = framesClash(place->second, frame.frame, frame.file);
+            return false;
+        }
+        for (const SavedFrameRange& run : runs) {
+            std::int64_t other = 0;
+            if (frameOfName(run, frame.file, &other) && other != frame.frame) {
+                *error = framesClash(frame.frame, other, frame.file);
+                return false;
+            }
+        }
+    }
+    for (std::size_t a = 0; a < runs.size(); ++a) {
+        for (std::size_t b = a + 1; b < runs.size(); ++b) {
+            std::int64_t frameA = 0, frameB = 0;
+            if (!sharedFrameName(runs[a], runs[b], &frameA, &frameB)) continue;
+            *error = framesClash(frameA, frameB, framePath(runs[a].pattern, frameA));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::vector<SavedFrameRange>* savedRanges,
+                          std::string* error)
+{
+    std::vector<SavedFrameRange> runs;
+    for (SavedFrameRange& run : *savedRanges) {
+        bool single = false;
+        if (!normaliseRun(&run, savedFrames, &single, error)) return false;
+        if (!single) runs.push_back(run);
+    }
+    std::vector<NamedFrame> named;
+    if (!checkSingles(savedFrames, &named, error)) return false;
+    std::vector<SavedFrameRange> resolved(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!resolvedRun(runs[i], &resolved[i], error) ||
+            !lookInFolder(runs[i], resolved[i], &named, error)) {
+            return false;
+        }
+    }
+    if (!checkClashes(named, resolved, error)) return false;
+    *savedRanges = runs;
     return true;
 }

@@ -1,6 +1,8 @@
 // Seeding of the shared pseudo-random sequence.
 #include "math/random.h"
 
+#include <algorithm>
+
 RandomSequence randomSequence;
 
 void RandomSequence::reseed(std::uint32_t seed)
@@ -21,4 +23,28 @@ void RandomSequence::reseed(std::uint32_t seed)
     front = 3;
     rear = 0;
     for (int i = 0; i < 310; ++i) next();
+}
+
+// r[i] = r[i-3] + r[i-31] never looks further back than 31 words, which are exactly the
+// ring's. Laid out in a line, the ring's words from r[i-31] on followed by the new ones, the
+// sequence is the plain loop line[n] = line[n-3] + line[n-31], without the ring's
+// wrap-around; three running sums carry r[n-3], r[n-2] and r[n-1] from one round of three
+// words to the next. The last 31 words of the line are the ring afterwards, put back where
+// next() would have left them.
+void RandomSequence::nextWords(std::uint32_t* line, int count)
+{
+    std::copy(ring + front, ring + 31, line);
+    std::copy(ring, ring + front, line + 31 - front);
+    std::uint32_t first = line[28], second = line[29], third = line[30];
+    int n = 31;
+    for (; n + 3 <= 31 + count; n += 3) {
+        line[n] = first += line[n - 31];
+        line[n + 1] = second += line[n - 30];
+        line[n + 2] = third += line[n - 29];
+    }
+    for (; n < 31 + count; ++n) line[n] = line[n - 3] + line[n - 31];
+    front = (front + count) % 31;
+    rear = (rear + count) % 31;
+    std::copy(line + count, line + count + 31 - front, ring + front);
+    std::copy(line + count + 31 - front, line + count + 31, ring);
 }

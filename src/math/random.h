@@ -27,6 +27,11 @@ struct RandomSequence {
         if (++rear == 31) rear = 0;
         return static_cast<std::int32_t>(sum >> 1);
     }
+
+    // Advances the sequence by count values at once, leaving the state that count calls of
+    // next() leave, and lays out its words in a line of 31 + count: line[0 .. 30] are the
+    // 31 words before, line[31 + k] is the word of the k-th value (the value is word >> 1).
+    void nextWords(std::uint32_t* line, int count);
 };
 
 // The process-wide sequence that every caller shares.

@@ -66,6 +66,7 @@ struct PlatformBackend {
     void (*repaint)(Window* window);      // show the last presented picture again
     bool (*errorBox)(const char* caption, const char* text);  // false: no box could be shown
     bool (*cursorPosition)(std::int32_t* x, std::int32_t* y);
+    bool (*screenSize)(int* width, int* height);  // sysScreenSize; null where there is no screen to ask
     bool (*openVideo)();
     void (*closeVideo)();
     bool (*openDevice)(VideoDevice* device);  // may widen the pitch, or lend words of its own
@@ -99,7 +100,7 @@ const PlatformBackend& backend();
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();
 
-// True once for each SIGINT or SIGTERM caught (sysCatchInterrupts): sysPeekMessage takes it as
+// True once for each SIGINT, SIGTERM or SIGHUP caught (sysCatchInterrupts): sysPeekMessage takes it as
 // a close request. interruptPending only looks, for a backend's wait, which must then return.
 bool takeInterrupt();
 bool interruptPending();

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM: a close of the window for the loop, the end of the process under an error box.
+// SIGINT, SIGTERM and SIGHUP: a close of the window for the loop, the end of the process under an error box.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -70,11 +70,9 @@ void sysCatchInterrupts()
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
+    for (int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, ending);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int ending : {SIGINT, SIGTERM, SIGHUP}) sigaction(ending, &action, nullptr);
 }
 
 bool takeInterrupt() { return pendingInterrupt.exchange(0) != 0; }

@@ -19,3 +19,9 @@ PictureFit fitPicture(int pictureWidth, int pictureHeight, int areaWidth, int ar
 // in bytes from one row to the next.
 void scalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* area,
                   int areaWidth, int areaHeight, int areaPitch, const PictureFit& fit);
+
+// The same for pixels of any format of 1 to 4 bytes (bytesPerPixel), the picture already in the
+// area's format: a window whose surface is not 32-bit (a 16-bit display). Both pitches are
+// whole pixels, as a surface's are.
+void scalePixels(const void* picture, int bytesPerPixel, int width, int height, int pitch, void* area, int areaWidth,
+                 int areaHeight, int areaPitch, const PictureFit& fit);

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/replace_file.h"
@@ -23,21 +24,24 @@ bool writePng(const char* path, const std::uint32_t* words, int width, int heigh
             *out++ = static_cast<png_byte>(row[x]);
         }
     }
-    FileReplacement replacement;
-    if (!beginReplacing(path, &replacement, error)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    // To our own temporary file: libpng removes nothing, and the target changes only when the
-    // whole picture is on the disk.
-    bool written = png_image_write_to_stdio(&image, replacement.file, 0, rgb.data(), width * 3, nullptr) != 0;
-    if (!written) {
+    // Into memory first, so that a failed write to the disk comes with the system's reason.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<png_byte> png(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), width * 3, nullptr) == 0) {
         *error = image.message;
         png_image_free(&image);
+        return false;
     }
+    FileReplacement replacement;
+    if (!beginReplacing(path, &replacement, error)) return false;
+    bool written = std::fwrite(png.data(), 1, size, replacement.file) == size;
+    if (!written) *error = "cannot write " + replacement.target + ": " + std::strerror(errno);
     return finishReplacing(&replacement, written, error);
 }
 

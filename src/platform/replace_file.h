@@ -1,4 +1,4 @@
-// Files replaced whole: new contents go to a temporary file of our own, renamed over the old.
+// Files replaced whole: new contents (any bytes) go to a temporary file of our own, renamed over the old.
 #pragma once
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 // A new file on its way to replacing what is at a path.
 struct FileReplacement {
     std::string target;     // the regular file to replace (symbolic links followed), or a new one
-    std::string temporary;  // our own file in the target's folder, which only we write and remove
-    std::FILE* file = nullptr;  // open on the temporary file for writing
+    std::string temporary;  // the name of our own file beside the target; empty while it has none
+    std::FILE* file = nullptr;  // open on our own new file, for writing any bytes
 };
 
 // True when a new file may take the place of what is at path: nothing, or a regular file
@@ -18,7 +18,9 @@ bool replaceableFile(const char* path, std::string* error);
 
 // Checks the path as replaceableFile does and opens a new, unique temporary file beside the
 // target, with the target's permissions (or the usual ones for a new file). False with the
-// reason in error when either fails; nothing is left behind then.
+// reason in error when either fails; nothing is left behind then. Where the system allows, the
+// file has no name until it is whole, so a process killed while writing leaves nothing; where
+// it has a name, signals that would end the process wait until it is renamed or removed.
 bool beginReplacing(const char* path, FileReplacement* replacement, std::string* error);
 
 // Ends the writing: when written is true, flushes the file to the disk, closes it, checks the

@@ -194,6 +194,11 @@ void sysDebugOutput(const char* text)
 
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y) { return backend().cursorPosition(x, y); }
 
+bool sysScreenSize(int* width, int* height)
+{
+    return backend().screenSize != nullptr && backend().screenSize(width, height);
+}
+
 int sysRunLoop(bool (*pass)(), int (*finish)()) { return backend().runLoop(pass, finish); }
 
 int runLoopHere(bool (*pass)(), int (*finish)())

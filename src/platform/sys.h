@@ -63,20 +63,24 @@ void sysPostQuitMessage(int exitCode);
 
 // Shows a modal error box and returns when the user closes it (1). Where no box can be
 // shown, or boxes are not wanted, writes one "caption: text" line to standard error and
-// returns at once (1). SIGINT or SIGTERM while the box is open (after sysCatchInterrupts)
+// returns at once (1). SIGINT, SIGTERM or SIGHUP while the box is open (after sysCatchInterrupts)
 // writes that line too, closes the box and ends the process with status 1.
 int sysErrorBox(const char* caption, const char* text);
 // Whether error boxes may open (they may until this says otherwise): a scripted run, which
 // no one watches, wants its errors on standard error, never in a box that waits for a person.
 void sysSetErrorBoxes(bool wanted);
-// From now on SIGINT and SIGTERM ask the program's window to close, as a user would (the next
-// sysPeekMessage takes it as messageClose, and a wait returns); under an error box they end
-// the process. The program entry calls it once, before it makes the window.
+// From now on SIGINT, SIGTERM and SIGHUP (a closed terminal) ask the program's window to
+// close, as a user would (the next sysPeekMessage takes it as messageClose, and a wait
+// returns); under an error box they end the process. The program entry calls it once, before
+// it makes the window.
 void sysCatchInterrupts();
 // Writes a diagnostic line for the developer (standard error).
 void sysDebugOutput(const char* text);
 // The cursor position in screen pixels; false when it cannot be known.
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y);
+// The size in pixels of the screen that the program's window opens on; false when it cannot be
+// known (no display, or a home without screens). The program entry checks --scale against it.
+bool sysScreenSize(int* width, int* height);
 
 // Runs the program's loop: pass until it returns false, then finish, whose status it returns.
 // On the desktop it returns when the loop has ended; in a browser, whose animation callback

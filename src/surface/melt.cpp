@@ -1,10 +1,11 @@
-// The screen melt: capturing the surface into records and moving them by random steps.
+// The screen melt: capturing the surface into records, moving them by random steps, plotting them.
 #include "surface/melt.h"
 
 #include <cstdint>
 
-#include "surface/frame_surface.h"
 #include "math/random.h"
+#include "surface/frame_surface.h"
+#include "surface/melt_moves.h"
 
 void captureScreen(MeltPixel* records, const FrameSurface* target)
 {
@@ -22,29 +23,48 @@ void captureScreen(MeltPixel* records, const FrameSurface* target)
     }
 }
 
+// Records moved and plotted per pass: their random words wait on the stack, and the records
+// are still in the cache when they are plotted.
+constexpr int meltBlock = 512;
+static_assert(meltPixelCount % meltBlock == 0 && meltBlock % 4 == 0);
+
+// Where records may be drawn: the writable area of the lock, or nowhere.
+struct MeltTarget {
+    std::uint32_t* pixels;
+    std::uint32_t columns;
+    std::uint32_t rows;
+    std::intptr_t pitchWords;
+};
+
+// Plots count records in array order, so that a later record covers an earlier one.
+static void plotRecords(const MeltPixel* records, int count, const MeltTarget& target)
+{
+#pragma GCC unroll 4
+    for (int k = 0; k < count; ++k) {
+        // Negative positions wrap to large unsigned values and fail the test.
+        auto x = static_cast<std::uint32_t>(records[k].x);
+        auto y = static_cast<std::uint32_t>(records[k].y);
+        if (x < target.columns && y < target.rows) target.pixels[y * target.pitchWords + x] = records[k].colour;
+    }
+}
+
+// A block of records at a time: first their 2 x 512 random words, then their moves, four
+// records to a vector, then the plots in record order. The words are the shared sequence's
+// next 1,024: its sums r[i] = r[i-3] + r[i-31] need only the 31 words before, so one plain
+// loop over a line that starts with them gives the same words, and leaves the same ring, as
+// 1,024 calls of next() (RandomSequence::nextWords); record k takes words 2k and 2k + 1, the
+// order in which it would have drawn them.
 void meltScreen(MeltPixel* records, FrameSurface* target)
 {
     const FrameSurface& surface = *target;
-    std::uint32_t* const pixels = surface.pixels;
-    const bool writable = pixels != nullptr && surface.writableWidth > 0 && surface.writableHeight > 0;
-    const auto columns = writable ? static_cast<std::uint32_t>(surface.writableWidth) : 0u;
-    const auto rows = writable ? static_cast<std::uint32_t>(surface.writableHeight) : 0u;
-    const std::intptr_t pitchWords = surface.lockedRect.pitch / 4;
-
-    // A private copy of the shared sequence lets the compiler keep it apart from the pixel
-    // stores; it is handed back at the end.
-    RandomSequence random = randomSequence;
-    for (MeltPixel* record = records; record != records + meltPixelCount; ++record) {
-        std::int32_t right = random.next() % 3;
-        std::int32_t up = random.next() % 3;
-        // A record stops only after some billion steps, far off the surface, where the
-        // next step would overflow.
-        if (record->x <= INT32_MAX - 2) record->x += right;
-        if (record->y >= INT32_MIN + 2) record->y -= up;
-        // Negative positions wrap to large unsigned values and fail the test.
-        auto x = static_cast<std::uint32_t>(record->x);
-        auto y = static_cast<std::uint32_t>(record->y);
-        if (x < columns && y < rows) pixels[y * pitchWords + x] = record->colour;
+    const bool writable = surface.pixels != nullptr && surface.writableWidth > 0 && surface.writableHeight > 0;
+    const MeltTarget where{surface.pixels, writable ? static_cast<std::uint32_t>(surface.writableWidth) : 0u,
+                           writable ? static_cast<std::uint32_t>(surface.writableHeight) : 0u,
+                           surface.lockedRect.pitch / 4};
+    std::uint32_t line[31 + 2 * meltBlock];
+    for (MeltPixel* block = records; block != records + meltPixelCount; block += meltBlock) {
+        randomSequence.nextWords(line, 2 * meltBlock);
+        moveMeltRecordsWide(block, line + 31, meltBlock);
+        plotRecords(block, meltBlock, where);
     }
-    randomSequence = random;
 }

@@ -319,7 +319,7 @@ TEST_F(EngineLoop, SavedFramesAreWrittenAsPresented)
 }
 
 // Counters start just below 2^31, where 32-bit ones would overflow: holds, the limit and a saved
-// frame past it still fire once, on the right frames.
+// frame past it still fire once, on the right frames, and a failed save names its frame.
 TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
 {
     const std::int64_t before = (std::int64_t{1} << 31) - 2;  // the old limit was 2^31 - 1
@@ -330,9 +330,13 @@ TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
     theEngine.presentedFrames = before;
     theEngine.input.keyboard.reads = before;
     theEngine.input.keyboard.holds = {{keySpace, before + 2, before + 3}, {keyUp, before + 4, before + 4}};
-    theEngine.savedFrames = {{before + 3, path, false}};
+    theEngine.savedFrames = {{before + 3, path, false}, {before + 4, "/nonexistent-folder/frame.png", false}};
     theEngine.frameLimit = before + 4;
+    testing::internal::CaptureStderr();
     ASSERT_EQ(theEngine.run(recordingFrame), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Couldnt write frame 2147483650 to /nonexistent-folder/frame.png: "), std::string::npos)
+        << errors;
     EXPECT_EQ(theEngine.presentedFrames, before + 4);
     EXPECT_EQ(theEngine.input.keyboard.reads, before + 4);
     ASSERT_EQ(frameRecords.size(), 4u) << "the limit past 2^31 ended the loop";

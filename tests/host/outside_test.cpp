@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,8 +14,8 @@
 
 namespace fs = std::filesystem;
 
-// SIGINT and SIGTERM end the loop as a close of the window does: the report and the check of
-// the saved frames still come, and the status is theirs.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) end the loop as a close of the window does:
+// the report and the check of the saved frames still come, and the status is theirs.
 TEST_F(ProgramTest, InterruptsEndAHeadlessRunAsACloseDoes)
 {
     const struct {
@@ -22,6 +25,7 @@ TEST_F(ProgramTest, InterruptsEndAHeadlessRunAsACloseDoes)
     } cases[] = {
         {SIGINT, "1:first.png", 0},
         {SIGTERM, "1:first.png", 0},
+        {SIGHUP, "1:first.png", 0},
         {SIGINT, "9000000000000000000:never.png", 1},
     };
     for (const auto& test : cases) {
@@ -63,4 +67,62 @@ TEST_F(ProgramTest, AnOutputThatTakesNothingEndsWithOne)
     }
     ProgramRun quiet = runWith({"--headless", "--frames", "2", "--save-frame", "2:frame.png"}, full);
     EXPECT_EQ(quiet.status, 1) << "the probe prints its frames: " << quiet.errors;
+}
+
+// The names in a folder that are not frames of the run: hidden temporary files.
+static std::set<std::string> hiddenNamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string()[0] == '.') names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The number of the last "frame N" line.
+static long long lastFrameIn(const std::string& out)
+{
+    std::size_t at = out.rfind("frame ");
+    return at == std::string::npos ? 0 : std::atoll(out.c_str() + at + 6);
+}
+
+// A signal in the middle of a long run of saved frames: a SIGTERM is acted on after the frame
+// in hand, which is saved whole, and the rest are reported; a signal that kills leaves no
+// temporary file behind, whenever it comes.
+TEST_F(ProgramTest, SignalsDuringALongRunOfSavedFramesLeaveOnlyWholeFrames)
+{
+    const std::string most = "1-9223372036854775807:s/%019d.png";
+    RunSettings everyFrame;
+    everyFrame.environment = {"VORTAN_PROBE_EVERY_FRAME=1"};
+    for (int signal : {SIGTERM, SIGQUIT, SIGKILL, SIGKILL, SIGKILL}) {
+        fs::remove_all(scratch / "s");
+        fs::create_directory(scratch / "s");
+        StartedProgram probe;
+        startProgram(VORTAN_PROBE, {"--headless", "--save-frames", most}, [&] {
+            RunSettings settings = everyFrame;
+            settings.folder = scratch.string();
+            settings.display = false;
+            return settings;
+        }(), &probe);
+        ASSERT_GT(probe.pid, 0);
+        bool drawing = waitForOutput(probe, "frame 3\n");
+        // Stopped, the program cannot draw on while its frames are counted.
+        kill(probe.pid, SIGSTOP);
+        int stopped = 0;
+        waitpid(probe.pid, &stopped, WUNTRACED);
+        long long framesBefore = lastFrameIn(contentsOf(probe.outputs.path + "/stdout.txt"));
+        kill(probe.pid, signal);
+        kill(probe.pid, SIGCONT);
+        ProgramRun ended = finishProgram(&probe);
+        ASSERT_TRUE(drawing) << "no third frame: " << ended.errors;
+        EXPECT_EQ(hiddenNamesIn(scratch / "s"), std::set<std::string>{}) << strsignal(signal);
+        if (signal != SIGTERM) continue;
+        long long frames = lastFrameIn(ended.out);
+        EXPECT_LE(frames, framesBefore + 1) << "frames drawn after the signal";
+        EXPECT_EQ(ended.status, 1) << ended.errors;
+        std::size_t saved = static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch / "s"), fs::directory_iterator()));
+        EXPECT_EQ(saved, static_cast<std::size_t>(frames)) << "every frame drawn was saved";
+        EXPECT_EQ(ended.errors, "vortan: " + std::to_string(9223372036854775807 - frames) + " of frames " + most.substr(0, most.find(':')) +
+                                    " were not saved to " + (scratch / "s" / "%019d.png").string() + "\n");
+    }
 }

@@ -83,7 +83,6 @@ TEST_F(SaveFrame, OneFileForTwoFramesIsAUsageError)
         {"1:out/frame.png", "2:out/../out/./frame.png"},
         {"1:out/frame.png", "2:" + (scratch / "out" / "frame.png").string()},
         {"1:out/link.png", "2:out/frame.png"},
-        {"1:out/frame.png", "1:out//frame.png"},
     };
     for (const auto& pair : spellings) {
         ProgramRun refused = run({"--headless", "--frames", "3", "--save-frame", pair[0], "--save-frame", pair[1]});
@@ -96,10 +95,68 @@ TEST_F(SaveFrame, OneFileForTwoFramesIsAUsageError)
     ProgramRun two = run({"--headless", "--frames", "3", "--save-frame", "1:out/one.png", "--save-frame", "2:out/two.png"});
     EXPECT_EQ(two.status, 0) << two.errors;
     EXPECT_EQ(namesIn(scratch / "out"), (std::set<std::string>{"frame.png", "link.png", "one.png", "two.png"}));
+    // The same frame twice for one file, by any spelling, harms nothing.
+    ProgramRun same = run({"--headless", "--frames", "3", "--save-frame", "1:out/frame.png", "--save-frame",
+                           "1:out//frame.png", "--save-frame", "1:out/link.png", "--save-frames", "1-2:out/f%d.png",
+                           "--save-frames", "2-3:out/f%d.png", "--save-frame", "2:out/f2.png"});
+    EXPECT_EQ(same.status, 0) << same.errors;
+    EXPECT_NE(bytesOf(scratch / "out" / "frame.png"), "kept");
+    EXPECT_EQ(namesIn(scratch / "out"),
+              (std::set<std::string>{"f1.png", "f2.png", "f3.png", "frame.png", "link.png", "one.png", "two.png"}));
 }
 
-// A folder we may not write in, a disk that fills up or one that cannot flush its cache: status
-// 1, and the old file keeps every byte with nothing left beside it.
+// Runs of frames go through the same check as single frames, with each other and with them,
+// before the first frame: whatever was there is left as it was.
+TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
+{
+    fs::path out = scratch / "out";
+    for (const char* folder : {"1", "2", "3"}) fs::create_directory(out / folder);
+    std::ofstream(out / "2.png") << "kept";
+    fs::create_symlink("2.png", out / "link.png");
+    fs::create_directory(out / "l");
+    fs::create_symlink("2.png", out / "l" / "1.png");
+    std::ofstream(out / "l" / "2.png") << "kept";
+    fs::create_directory(out / "far");
+    fs::create_directory(out / "far" / "5000000000.png");
+    ASSERT_EQ(mkfifo((out / "fifo-7.png").c_str(), 0644), 0);
+    const std::string most = "9223372036854775807";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--save-frame", "1:out/2.png", "--save-frames", "1-3:out/%d.png"}, "frames 1 and 2 would both be saved to " + (out / "2.png").string()},
+        {{"--save-frames", "10-12:out/%d.png", "--save-frames", "1-2:out/1%d.png"}, "frames 1 and 11 would both be saved to " + (out / "11.png").string()},
+        {{"--save-frames", "1-3:out/%d/../x.png"}, "frames 1 and 2 would both be saved to " + (out / "x.png").string()},
+        {{"--save-frames", "1-3:out/l/%d.png"}, "frames 1 and 2 would both be saved to " + (out / "l" / "2.png").string()},
+        {{"--save-frames", "1-3:out/%d.png", "--save-frame", "3:out/link.png"}, "frames 2 and 3 would both be saved to " + (out / "2.png").string()},
+        {{"--save-frames", "1-3:out/%d"}, "cannot save frame 1: " + (out / "1").string() + " is not a regular file but a directory"},
+        {{"--save-frames", "1-" + most + ":out/far/%d.png"}, "cannot save frame 5000000000: " + (out / "far" / "5000000000.png").string() + " is not a regular file but a directory"},
+        {{"--save-frames", "1-" + most + ":out/fifo-%d.png"}, "cannot save frame 7: " + (out / "fifo-7.png").string() + " is not a regular file but a FIFO"},
+        {{"--save-frames", "1-" + most + ":out/%d.png", "--save-frames", "1-" + most + ":out/%d0.png"}, "frames 1 and 10 would both be saved to " + (out / "10.png").string()},
+        {{"--save-frames", "1-" + most + ":out/%d.png", "--save-frame", "77:out/78.png"}, "frames 77 and 78 would both be saved to " + (out / "78.png").string()},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "3"};
+        arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+        std::set<std::string> before = namesIn(out);
+        ProgramRun refused = run(arguments);
+        EXPECT_EQ(refused.status, 2) << test.message << refused.errors;
+        EXPECT_EQ(refused.errors.find("vortan: " + test.message + "\n"), 0u) << refused.errors;
+        EXPECT_EQ(refused.out, "") << "no frame was drawn: " << test.message;
+        EXPECT_EQ(bytesOf(out / "2.png"), "kept");
+        EXPECT_EQ(bytesOf(out / "l" / "2.png"), "kept");
+        EXPECT_EQ(namesIn(out), before) << test.message;
+    }
+    ProgramRun apart = run({"--headless", "--frames", "3", "--save-frames", "1-" + most + ":out/%d.png", "--save-frames",
+                            "1-" + most + ":out/%05d.png"});
+    EXPECT_EQ(apart.status, 1) << "the runs go on past the last frame: " << apart.errors;
+    EXPECT_NE(apart.errors.find("vortan: 9223372036854775804 of frames 1-" + most + " were not saved"), std::string::npos)
+        << apart.errors;
+    EXPECT_EQ(bytesOf(out / "2.png"), bytesOf(out / "00002.png")) << "frame 2 saved through both runs";
+}
+
+// A folder we may not write in, a disk that fills up or one that cannot flush its cache:
+// status 1 with the system's reason, and the old file keeps every byte with nothing left beside it.
 TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = "an earlier frame, which must survive\n" + std::string(2000, 'x');
@@ -109,12 +166,13 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
         const char* name;
         RunSettings settings;
         fs::perms folder;
+        const char* reason;  // the system's
     };
-    Case readOnly{"read-only folder", {}, fs::perms(0555)};
+    Case readOnly{"read-only folder", {}, fs::perms(0555), "Permission denied"};
     readOnly.settings.confined = true;
-    Case fullDisk{"full disk", {}, fs::perms(0755)};
+    Case fullDisk{"full disk", {}, fs::perms(0755), "File too large"};
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
-    Case failedFlush{"failed flush", {}, fs::perms(0755)};
+    Case failedFlush{"failed flush", {}, fs::perms(0755), "Input/output error"};
     failedFlush.settings.environment = {"VORTAN_PROBE_FAIL_FSYNC=1"};
     for (const Case& test : {readOnly, fullDisk, failedFlush}) {
         fs::permissions(scratch / "out", test.folder);
@@ -124,10 +182,42 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
         EXPECT_EQ(failed.status, 1) << test.name << ": " << failed.errors;
         EXPECT_NE(failed.errors.find("Couldnt write frame 1 to " + path.string() + ": "), std::string::npos)
             << test.name << ": " << failed.errors;
+        EXPECT_NE(failed.errors.find(std::string(": ") + test.reason + "\n"), std::string::npos)
+            << test.name << ": " << failed.errors;
         EXPECT_NE(failed.errors.find("vortan: frame 1 was not saved to " + path.string()), std::string::npos)
             << test.name << ": " << failed.errors;
         std::string now = bytesOf(path);
         EXPECT_TRUE(now == old) << test.name << ": the old file now has " << now.size() << " bytes";
         EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"frame.png"}) << test.name;
+    }
+}
+
+// What stands in a frame's way is named: what a link leads to (a pipe for /dev/stdout into
+// one), and the whole pattern that cannot be made absolute from a working folder now gone.
+TEST_F(SaveFrame, RefusalsSayWhy)
+{
+    RunSettings here;
+    here.folder = scratch.string();
+    here.display = false;
+    std::string probe = VORTAN_PROBE;
+    ProgramRun piped = runProgram("/bin/sh", {"-c", probe + " --headless --frames 2 --save-frame 1:/dev/stdout | cat"}, here);
+    EXPECT_EQ(piped.errors.find("vortan: cannot save frame 1: /dev/stdout is not a regular file but a FIFO (it leads to pipe:["),
+              0u) << piped.errors;
+    EXPECT_EQ(piped.out, "") << "no frame was drawn";
+
+    fs::create_symlink("nowhere/frame.png", scratch / "out" / "dangling.png");
+    ProgramRun dangling = run({"--headless", "--frames", "2", "--save-frame", "1:out/dangling.png"});
+    EXPECT_EQ(dangling.status, 2) << dangling.errors;
+    EXPECT_EQ(dangling.errors.find("vortan: cannot save frame 1: " + (scratch / "out" / "dangling.png").string() +
+                                   " is a symbolic link to nowhere/frame.png, which leads to no file: No such file or directory\n"),
+              0u) << dangling.errors;
+
+    // A shell moves into a folder, removes it, then becomes the program.
+    const std::string cases[][2] = {{"--save-frames=1-2:run/x%04d.png", "run/x%04d.png"}, {"--save-frame=1:x.png", "x.png"}};
+    for (const auto& test : cases) {
+        std::string script = "mkdir gone && cd gone && rmdir ../gone && exec " + probe + " --headless --frames 2 " + test[0];
+        ProgramRun lost = runProgram("/bin/sh", {"-c", script}, here);
+        EXPECT_EQ(lost.status, 2) << lost.errors;
+        EXPECT_EQ(lost.errors.find("vortan: cannot resolve " + test[1] + ": No such file or directory\n"), 0u) << lost.errors;
     }
 }

@@ -60,3 +60,41 @@ TEST(PictureScale, EachPixelBecomesASquareBlockAndNothingElseIsTouched)
         }
     }
 }
+
+// Pixels of 1 to 4 bytes (a 16-bit display's window, and any other): each pixel's bytes become
+// a square block, clipped at the edges and centred as the words are; nothing else is touched.
+TEST(PictureScale, PixelsOfEverySizeBecomeBlocksAsWordsDo)
+{
+    const int width = 13, height = 7;
+    const struct {
+        int areaWidth, areaHeight, padding;  // padding in pixels at the end of each area row
+        PictureFit fit;
+    } cases[] = {
+        {13, 7, 0, {1, 0, 0}}, {26, 14, 3, {2, 0, 0}}, {39, 21, 1, {3, 0, 0}}, {40, 30, 0, {2, 7, 8}},
+        {50, 31, 5, {3, 5, 5}}, {29, 12, 2, {7, 1, 1}}, {104, 56, 0, {8, 0, 0}}, {20, 9, 4, {2, 3, 2}},
+    };
+    for (int bytes = 1; bytes <= 4; ++bytes) {
+        const int pitch = (width + 3) * bytes;
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(pitch) * height);
+        std::uint32_t seed = 777u + static_cast<std::uint32_t>(bytes);
+        for (std::uint8_t& byte : picture) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+        for (const auto& test : cases) {
+            const int areaPitch = (test.areaWidth + test.padding) * bytes;
+            std::vector<std::uint8_t> area(static_cast<std::size_t>(areaPitch) * test.areaHeight, 0xA5);
+            scalePixels(picture.data(), bytes, width, height, pitch, area.data(), test.areaWidth, test.areaHeight,
+                        areaPitch, test.fit);
+            const PictureFit& fit = test.fit;
+            for (int y = 0; y < test.areaHeight; ++y) {
+                for (int at = 0; at < areaPitch; ++at) {
+                    int x = at / bytes, px = x - fit.x, py = y - fit.y;
+                    bool inside = x < test.areaWidth && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
+                    std::uint8_t expected =
+                        inside ? picture[static_cast<std::size_t>(py / fit.scale * pitch + px / fit.scale * bytes + at % bytes)] : 0xA5;
+                    ASSERT_EQ(area[static_cast<std::size_t>(y * areaPitch + at)], expected)
+                        << bytes << "-byte pixels, area " << test.areaWidth << "x" << test.areaHeight << " scale " << fit.scale
+                        << " at byte " << at << " of row " << y;
+                }
+            }
+        }
+    }
+}

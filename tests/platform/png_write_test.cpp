@@ -159,7 +159,9 @@ TEST_F(PngWrite, ALinkToNothingIsRefused)
     fs::create_symlink("missing/frame.png", folder / "dangling.png");
     std::string error;
     EXPECT_FALSE(write(folder / "dangling.png", &error));
-    EXPECT_NE(error.find("is a symbolic link that leads to no file"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a symbolic link to missing/frame.png, which leads to no file: No such file or directory"),
+              std::string::npos)
+        << error;
     EXPECT_TRUE(fs::is_symlink(folder / "dangling.png"));
     EXPECT_EQ(names(), std::set<std::string>{"dangling.png"});
 }

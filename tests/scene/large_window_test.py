@@ -10,6 +10,12 @@
                                                  shows headless frame 40 enlarged by the largest
                                                  whole factor that fits, centred on black;
                                                  Escape ends the demo with status 0
+  large_window_test.py toolarge VORTAN ASSETS    --scale one past the largest that fits the screen
+                                                 is refused with status 2 before any window, the
+                                                 message naming the screen's size and that scale
+
+On a screen of 16 bits (tools/with_xvfb.sh --depth 16) the pictures are compared in the 5, 6
+and 5 bits of red, green and blue that the screen keeps.
 
 Exits 77 (skipped) when there is no DISPLAY.
 """
@@ -22,7 +28,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "host")]
 from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows  # noqa: E402
-from window_test import SKIPPED, Program, fail, find_window, send_delete_window, xdotool  # noqa: E402
+from window_test import SKIPPED, Program, fail, find_window, send_delete_window, top_windows, xdotool  # noqa: E402
 
 FRAME = 40
 BLACK = bytes(3)
@@ -42,6 +48,28 @@ def enlarged(rows, scale, x, y, width, height):
     return picture + [black_row] * (height - len(picture))
 
 
+def screen_bits(display):
+    """What the screen keeps of a picture's rows: all of them, or red, green and blue in 5, 6
+    and 5 bits on a 16-bit screen."""
+    if display.screen().root_depth != 16:
+        return lambda rows: rows
+    mask = bytes([0xF8, 0xFC, 0xF8]) * 4096
+    return lambda rows: [bytes(a & b for a, b in zip(row, mask)) for row in rows]
+
+
+def screenshot(display, window, path):
+    """The window's pixels in a PNG file. A 16-bit screen gives SDL's window a DirectColor
+    visual, which a shot of the window reads through its own colour map (black comes out as
+    080008): there the pixels are read from the root window, which shows them as they are."""
+    if display.screen().root_depth != 16:
+        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+        return
+    geometry = window.get_geometry()
+    origin = window.translate_coords(display.screen().root, 0, 0)
+    area = "%dx%d+%d+%d" % (geometry.width, geometry.height, -origin.x, -origin.y)
+    subprocess.run(["/usr/bin/import", "-window", "root", "-crop", area, "+repage", path], check=True)
+
+
 def first_difference(shown, expected):
     for y, (a, b) in enumerate(zip(shown, expected)):
         if a != b:
@@ -58,8 +86,10 @@ def check_picture(shown, expected, what):
 
 def wait_for_picture(display, program, folder, expected, what):
     """Screenshots of the program's window, read as rows of the expected picture's size, until
-    two in a row show it (the demo froze there); the window."""
+    two in a row show it (the demo froze there) in the bits the screen keeps; the window."""
     width, height = len(expected[0]) // 3, len(expected)
+    kept = screen_bits(display)
+    expected = kept(expected)
     shots = []
     end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
     while len(shots) < 2 or shots[-1] != expected or shots[-2] != expected:
@@ -68,8 +98,8 @@ def wait_for_picture(display, program, folder, expected, what):
         time.sleep(0.3)
         window = find_window(display, "Vortan_C", program)
         path = os.path.join(folder, "window-%d.png" % len(shots))
-        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
-        shots.append(read_rows(path, width, height))
+        screenshot(display, window, path)
+        shots.append(kept(read_rows(path, width, height)))
     return window
 
 
@@ -126,6 +156,21 @@ def check_full_screen(display, vortan, assets, folder):
         program.kill()
 
 
+def check_too_large(display, vortan, assets, folder):
+    screen = display.screen()
+    width, height = screen.width_in_pixels, screen.height_in_pixels
+    largest = min(width // WIDTH, height // HEIGHT)
+    scale = largest + 1
+    program = Program([vortan, "--data", assets, "--scale", str(scale), "--frames", "3"])
+    status = program.wait()
+    message = ("vortan: --scale %d makes a %dx%d window, larger than the %dx%d screen; the largest scale that fits is %d\n"
+               % (scale, scale * WIDTH, scale * HEIGHT, width, height, largest))
+    if status != 2 or not program.errors().startswith(message):
+        fail("--scale %d on a %dx%d screen: status %d, %r" % (scale, width, height, status, program.errors()))
+    if [window for window, name in top_windows(display) if name == "Vortan_C"]:
+        fail("a window was made")
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
@@ -134,7 +179,7 @@ def main():
     mode, vortan, assets = sys.argv[1:4]
     display = xdisplay.Display()
     with tempfile.TemporaryDirectory() as folder:
-        {"scale": check_scaled, "fullscreen": check_full_screen}[mode](display, vortan, assets, folder)
+        {"scale": check_scaled, "fullscreen": check_full_screen, "toolarge": check_too_large}[mode](display, vortan, assets, folder)
     print("passed")
     return 0
 

@@ -62,8 +62,11 @@ void literalPlotLine(FrameSurface* surface, int x0, int y0, int x1, int y1, std:
 void literalMelt(MeltPixel* records, FrameSurface* surface, RandomSequence& random)
 {
     for (int i = 0; i < meltPixelCount; ++i) {
-        records[i].x += random.next() % 3;
-        records[i].y -= random.next() % 3;
+        std::int32_t right = random.next() % 3;
+        std::int32_t up = random.next() % 3;
+        // Where a step could overflow, a record stops.
+        if (records[i].x <= INT32_MAX - 2) records[i].x += right;
+        if (records[i].y >= INT32_MIN + 2) records[i].y -= up;
         plot(surface, records[i].x, records[i].y, records[i].colour);
     }
 }

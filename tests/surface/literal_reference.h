@@ -18,7 +18,8 @@ void literalCrossFade(const Bitmap& self, int x, int y, int columns, int rows, F
 // Both branches of the incremental line, each pixel through plotPixel.
 void literalPlotLine(FrameSurface* surface, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
-// Every record moved by two values of random and plotted through plotPixel.
+// Every record moved by two values of random (but stopped where a step could overflow) and
+// plotted through plotPixel.
 void literalMelt(MeltPixel* records, FrameSurface* surface, RandomSequence& random);
 
 // The triangle fill step by step, with its own texture cursor and random sequence. Corners

@@ -1,11 +1,14 @@
 // The screen melt: capture order, random drift, and the records that leave the surface.
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "literal_reference.h"
 #include "surface/melt.h"
+#include "surface/melt_moves.h"
 #include "surface_fixture.h"
 
 class Melt : public ::testing::Test {
@@ -49,26 +52,73 @@ TEST_F(Melt, CaptureOfASmallerSurfaceReadsZeroBeyondIt)
     EXPECT_EQ(records[100 * 480].x, 100);
 }
 
-TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
+// Melts records on a surface step after step, the fast way and the literal way, and expects
+// the same pixels, the same records and the same sequence afterwards.
+static void expectTheLiteralMelt(MeltPixel* records, MemorySurface& surface, int steps)
 {
-    captureScreen(records.get(), &surface.frame);
-    MemorySurface literal(640, 480, 650);
+    MemorySurface literal(surface.width, surface.height, surface.pitchWords);
     literal.words = surface.words;
     literal.lock();
     std::unique_ptr<MeltPixel[]> literalRecords(new MeltPixel[meltPixelCount]);
-    std::copy(records.get(), records.get() + meltPixelCount, literalRecords.get());
+    std::copy(records, records + meltPixelCount, literalRecords.get());
     RandomSequence random = randomSequence;
-    for (int step = 0; step < 4; ++step) {
-        meltScreen(records.get(), &surface.frame);
+    for (int step = 0; step < steps; ++step) {
+        meltScreen(records, &surface.frame);
         literalMelt(literalRecords.get(), &literal.frame, random);
         ASSERT_TRUE(surface.words == literal.words) << "step " << step;
         for (int i = 0; i < meltPixelCount; ++i) {
-            ASSERT_EQ(records[i].x, literalRecords[i].x) << i;
-            ASSERT_EQ(records[i].y, literalRecords[i].y) << i;
+            ASSERT_EQ(records[i].x, literalRecords[i].x) << "step " << step << ", record " << i;
+            ASSERT_EQ(records[i].y, literalRecords[i].y) << "step " << step << ", record " << i;
+            ASSERT_EQ(records[i].colour, literalRecords[i].colour) << "step " << step << ", record " << i;
         }
+        // 614,400 values a step, taken from the shared sequence, which is left as the
+        // literal melt leaves its own.
+        ASSERT_EQ(randomSequence.front, random.front);
+        for (int m = 0; m < 31; ++m) ASSERT_EQ(randomSequence.ring[m], random.ring[m]);
     }
-    // 614,400 values a step, taken from the shared sequence.
     for (int i = 0; i < 10; ++i) ASSERT_EQ(randomSequence.next(), random.next());
+}
+
+TEST_F(Melt, StepsMatchTheLiteralMeltFrameAfterFrame)
+{
+    captureScreen(records.get(), &surface.frame);
+    expectTheLiteralMelt(records.get(), surface, 4);
+}
+
+// The random words come in blocks: the melt must not care where in its ring the sequence
+// stands when it starts, nor where the last melt left it.
+TEST_F(Melt, StepsMatchTheLiteralMeltFromEveryPlaceOfTheSequence)
+{
+    for (int offset : {1, 2, 3, 17, 29, 30, 31, 1000}) {
+        for (int i = 0; i < offset; ++i) randomSequence.next();
+        captureScreen(records.get(), &surface.frame);
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        expectTheLiteralMelt(records.get(), surface, 2);
+    }
+}
+
+// Surfaces smaller than the snapshot, down to one without a writable pixel, and records
+// scattered far off the surface in every direction, up to the 32-bit limits where they stop.
+TEST_F(Melt, StepsMatchTheLiteralMeltOffSmallSurfacesAndAtTheLimits)
+{
+    std::mt19937 generator(7);
+    const std::int32_t edges[] = {INT32_MIN,     INT32_MIN + 1, INT32_MIN + 2, INT32_MIN + 3, -1000000, -2, -1, 0, 1,
+                                  48,            99,            479,           638,           639,      640, 1000000,
+                                  INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX};
+    for (auto [width, height] : {std::pair{100, 50}, std::pair{1, 1}, std::pair{2, 2}, std::pair{640, 480}}) {
+        MemorySurface small(width, height);
+        for (std::uint32_t& word : small.words) word = generator();
+        small.lock();
+        captureScreen(records.get(), &small.frame);
+        // Every third record elsewhere: at the edges, the limits, or anywhere at all.
+        for (int i = 0; i < meltPixelCount; i += 3) {
+            std::uint32_t pick = generator();
+            records[i].x = pick % 3 == 0 ? static_cast<std::int32_t>(generator()) : edges[pick % 20];
+            records[i].y = pick % 5 == 0 ? static_cast<std::int32_t>(generator()) : edges[(pick >> 8) % 20];
+        }
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        expectTheLiteralMelt(records.get(), small, 3);
+    }
 }
 
 TEST_F(Melt, RecordsDriftRightAndUpAndVanishPastTheEdges)
@@ -135,4 +185,32 @@ TEST_F(Melt, NothingIsDrawnWithoutALock)
     std::vector<std::uint32_t> before = surface.words;
     meltScreen(records.get(), &surface.frame);
     EXPECT_TRUE(surface.words == before);
+}
+
+// The wide kernel divides by 3 with a multiplication: the same steps as the portable one for
+// words at both ends of their range, around each third of it, with and without the low bit
+// that the values drop, and for records at the limits where they stop.
+TEST(MeltMoves, TheWideKernelMovesAsThePortableOne)
+{
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t centre : {0u, 0x55555555u, 0xAAAAAAAAu, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu}) {
+        for (std::uint32_t delta = 0; delta < 600; ++delta) words.push_back(centre + delta - 300);
+    }
+    std::mt19937 generator(11);
+    while (words.size() % 8 != 0 || words.size() < 8000) words.push_back(generator());
+    const int count = static_cast<int>(words.size() / 2);
+    const std::int32_t places[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 2, INT32_MIN + 3, -1, 0,
+                                   1,         INT32_MAX - 3, INT32_MAX - 2, INT32_MAX - 1, INT32_MAX};
+    std::vector<MeltPixel> portable(count);
+    for (int k = 0; k < count; ++k) {
+        portable[k] = MeltPixel{places[k % 11], places[(k / 11) % 11], static_cast<std::uint32_t>(generator())};
+    }
+    std::vector<MeltPixel> wide = portable;
+    moveMeltRecordsPortable(portable.data(), words.data(), count);
+    moveMeltRecordsWide(wide.data(), words.data(), count);
+    for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(wide[k].x, portable[k].x) << "record " << k << ", word " << words[2 * k];
+        ASSERT_EQ(wide[k].y, portable[k].y) << "record " << k << ", word " << words[2 * k + 1];
+        ASSERT_EQ(wide[k].colour, portable[k].colour) << "record " << k;
+    }
 }

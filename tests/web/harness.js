@@ -36,13 +36,17 @@ function launchBrowser() {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
   });
 }
 
 // A new page at the query, with every console error and page error collected in page.errors.
-async function openPage(browser, baseUrl, query) {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+// options: the context's (viewport, deviceScaleFactor, hasTouch, isMobile) and init, a
+// function run in the page before its own scripts.
+async function openPage(browser, baseUrl, query, options = {}) {
+  const { init, ...contextOptions } = options;
+  const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, ...contextOptions });
+  if (init) await page.addInitScript(init);
   page.errors = [];
   page.output = [];
   page.on('console', (message) => {

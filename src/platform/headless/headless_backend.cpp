@@ -110,6 +110,7 @@ const PlatformBackend headlessBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = inputStateCursor,
+    .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,

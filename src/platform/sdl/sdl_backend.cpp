@@ -5,8 +5,9 @@
 #include <new>
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/pad_keys.h"
 #include "platform/picture_scale.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_present.h"
 
@@ -15,6 +16,8 @@ static Window* mainWindow = nullptr;  // the window that a quit request closes
 static std::int32_t motionX = 0;      // mouse motion and wheel since the last mouse read
 static std::int32_t motionY = 0;
 static std::int32_t wheelSteps = 0;
+static constexpr int padLimit = 8;
+static SDL_GameController* pads[padLimit];  // the game controllers open, in free slots
 
 static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
 
@@ -140,6 +143,49 @@ static int buttonIndexOf(Uint8 button)
     }
 }
 
+// Opens a game controller that SDL found (at start or plugged in later), once.
+static void openPad(int deviceIndex)
+{
+    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
+    for (SDL_GameController*& pad : pads) {
+        if (pad != nullptr) continue;
+        pad = SDL_GameControllerOpen(deviceIndex);
+        if (pad == nullptr) reportSdlError("SDL game controller");
+        return;
+    }
+}
+
+static void closePad(SDL_JoystickID instance)
+{
+    for (SDL_GameController*& pad : pads) {
+        if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != instance) continue;
+        SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+}
+
+static SDL_GameControllerButton sdlButtonOf(PadButton button)
+{
+    switch (button) {
+    case padSouth: return SDL_CONTROLLER_BUTTON_A;
+    case padEast: return SDL_CONTROLLER_BUTTON_B;
+    case padUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+    case padDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+// The keys that the open pads' buttons hold, added to the keyboard's.
+static void addPadKeys(std::uint8_t keys[256])
+{
+    for (SDL_GameController* pad : pads) {
+        if (pad == nullptr) continue;
+        for (int i = 0; i < padKeyCount; ++i) {
+            if (SDL_GameControllerGetButton(pad, sdlButtonOf(padKeys[i].button)) != 0) keys[padKeys[i].code] = 0x80;
+        }
+    }
+}
+
 static void translateWindowEvent(const SDL_WindowEvent& event, Message* message)
 {
     Window* window = message->window;
@@ -203,6 +249,8 @@ static void translate(const SDL_Event& event, Message* message)
         message->wParam = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps));
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: closePad(event.cdevice.which); break;
     default: break;
     }
 }
@@ -252,6 +300,23 @@ static bool cursorPosition(std::int32_t* x, std::int32_t* y)
     return true;
 }
 
+// The first display's size, where windows and full screen open; false, quietly, where there is
+// no display (making the window says so).
+static bool screenSize(int* width, int* height)
+{
+    if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
+        SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        return false;
+    }
+    if (!startVideo()) return false;
+    SDL_Rect area;
+    bool known = SDL_GetDisplayBounds(0, &area) == 0;
+    stopVideo();
+    if (known) *width = area.w;
+    if (known) *height = area.h;
+    return known;
+}
+
 static bool openVideo() { return startVideo(); }
 
 static void closeVideo() { stopVideo(); }
@@ -274,20 +339,41 @@ static bool openDevice(VideoDevice* device)
     return false;
 }
 
+// The picture in the window surface's format when that is not 32-bit (a 16-bit display):
+// SDL_malloc'd once, for the one device, and freed with it.
+static void* convertedPicture = nullptr;
+static int convertedPitch = 0;
+
+// The back buffer converted into the surface's pixel format; null when SDL cannot convert.
+static const void* convertedTo(const SDL_Surface* surface, const BackBuffer& buffer)
+{
+    int bytes = surface->format->BytesPerPixel;
+    if (convertedPicture == nullptr || convertedPitch != buffer.width * bytes) {
+        SDL_free(convertedPicture);
+        convertedPitch = buffer.width * bytes;
+        convertedPicture = SDL_malloc(static_cast<std::size_t>(convertedPitch) * static_cast<std::size_t>(buffer.height));
+    }
+    if (convertedPicture == nullptr ||
+        SDL_ConvertPixels(buffer.width, buffer.height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch,
+                          surface->format->format, convertedPicture, convertedPitch) != 0) {
+        return nullptr;
+    }
+    return convertedPicture;
+}
+
 // Copies a back buffer of the device's own into the window's surface, enlarged and centred in
-// a larger window (whose surface starts black).
+// a larger window (whose surface starts black), in whatever format the surface has.
 static void copyInto(SDL_Surface* surface, const BackBuffer& buffer)
 {
-    int width = SDL_min(buffer.width, surface->w);
-    int height = SDL_min(buffer.height, surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    PictureFit fit = fitPicture(buffer.width, buffer.height, surface->w, surface->h);
     Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
         scalePicture(buffer.words, buffer.width, buffer.height, buffer.pitch, static_cast<std::uint32_t*>(surface->pixels),
-                     surface->w, surface->h, surface->pitch, fitPicture(buffer.width, buffer.height, surface->w, surface->h));
-    } else {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, buffer.words, buffer.pitch, format,
-                          surface->pixels, surface->pitch);
+                     surface->w, surface->h, surface->pitch, fit);
+    } else if (const void* converted = convertedTo(surface, buffer)) {
+        scalePixels(converted, surface->format->BytesPerPixel, buffer.width, buffer.height, convertedPitch,
+                    surface->pixels, surface->w, surface->h, surface->pitch, fit);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -311,6 +397,8 @@ static void present(VideoDevice* device)
 
 static void closeDevice(VideoDevice* device)
 {
+    SDL_free(convertedPicture);
+    convertedPicture = nullptr;
     if (device->native == nullptr) return;
     x11ClosePresenter(static_cast<X11Presenter*>(device->native));
     device->native = nullptr;
@@ -318,9 +406,24 @@ static void closeDevice(VideoDevice* device)
     if (sysWindowExists(device->window)) SDL_SetWindowData(nativeOf(device->window), "Device", nullptr);
 }
 
-static bool openInput() { return startVideo(); }
+// Game controllers come with the input: those present now and those plugged in later are
+// opened as SDL reports them. Without them the keyboard works alone.
+static bool openInput()
+{
+    if (!startVideo()) return false;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) reportSdlError("SDL game controllers");
+    return true;
+}
 
-static void closeInput() { stopVideo(); }
+static void closeInput()
+{
+    for (SDL_GameController*& pad : pads) {
+        if (pad != nullptr) SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    stopVideo();
+}
 
 static void readKeys(std::uint8_t keys[256])
 {
@@ -331,6 +434,7 @@ static void readKeys(std::uint8_t keys[256])
         const ScancodeKey& key = scancodeKeys[i];
         if (key.scancode < count && state[key.scancode] != 0) keys[key.code] = 0x80;
     }
+    addPadKeys(keys);
 }
 
 static void readMouse(MouseState* state)
@@ -358,6 +462,7 @@ const PlatformBackend sdlBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
+    .screenSize = screenSize,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,

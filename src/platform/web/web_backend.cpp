@@ -1,13 +1,19 @@
 // The browser backend: the page's canvas as the window, its events as messages, the loop on
-// the browser's animation frames, presents through ImageData and error boxes as a dialog.
+// the browser's animation frames at the demo's own pace, presents through ImageData, error
+// boxes as a dialog, and keys held by the keyboard, the page's touch buttons and game pads.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <wasm_simd128.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/backend.h"
 #include "platform/input_state.h"
+#include "platform/keys.h"
+#include "platform/pad_keys.h"
 #include "platform/web/web_keys.h"
 
 // Statics without destructors, as everywhere in the platform layer.
@@ -16,12 +22,22 @@ static Window* canvasWindow = nullptr;  // the window that the canvas stands for
 static bool canvasFocused = false;      // the canvas has the keyboard focus
 static bool pageVisible = true;
 static bool windowActive = false;       // the activation last posted: focused and visible
+static int padsConnected = 0;           // game pads the page has announced
+// Who holds each key: one bit per source, so that letting go of one keeps the key held while
+// another still holds it.
+enum KeySource : std::uint8_t { fromKeyboard = 1, fromTouch = 2, fromPad = 4 };
+static std::uint8_t keySources[256];
 static bool (*loopPass)() = nullptr;
 static int (*loopFinish)() = nullptr;
 static bool waitAsked = false;          // a pass asked to wait for an event
 static bool loopPaused = false;         // the animation callback is off until the next event
 static int presents = 0;
 static VideoDevice* shownDevice = nullptr;  // presented since the canvas was last given a picture
+// The pace: frame k after the grid's start is due at gridStart + k / rate seconds.
+static bool gridStarted = false;
+static double gridStart = 0;            // milliseconds of the page's clock
+static double gridFrames = 0;           // frames drawn on the grid so far
+static constexpr double catchUpLimit = 250;  // milliseconds behind after which the grid starts afresh
 
 // Events that came from the page, waiting to be taken as messages.
 static constexpr int eventQueueSize = 256;
@@ -43,10 +59,18 @@ EM_JS(void, webPutImage, (const void* rgba, int width, int height), {
     var context = canvas.vortanContext || (canvas.vortanContext = canvas.getContext('2d', {alpha: false}));
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (Module['onPicture']) Module['onPicture']();
 });
 
 EM_JS(int, webCanvasFocused, (), { return document.activeElement === Module['canvas'] ? 1 : 0; });
 EM_JS(int, webPageVisible, (), { return document.hidden ? 0 : 1; });
+// Pads the browser already announced before the program listened.
+EM_JS(int, webPadsPresent, (), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var count = 0;
+    for (var i = 0; i < pads.length; ++i) count += pads[i] && pads[i].connected ? 1 : 0;
+    return count;
+});
 EM_JS(void, webFocusCanvas, (), { Module['canvas'].focus(); });
 EM_JS(double, webCanvasScale, (), {
     var canvas = Module['canvas'];
@@ -65,17 +89,26 @@ EM_JS(int, webErrorBox, (const char* caption, const char* text), {
 EM_JS(void, webNotePresent, (int count), { Module['presentedFrames'] = count; });
 EM_JS(void, webNoteWaiting, (int waiting), { Module['waiting'] = waiting !== 0; });
 EM_JS(void, webNoteCallback, (), { Module['callbacks'] = (Module['callbacks'] || 0) + 1; });
+EM_JS(void, webNoteLoopStart, (), { Module['running'] = true; });
 EM_JS(void, webNoteFinished, (int status), {
     Module['finishStatus'] = status;
     if (Module['onFinish']) Module['onFinish'](status);
 });
-// Milliseconds of frames to draw back to back in one animation frame; 0: one frame each.
+// Milliseconds of frames to draw back to back in one animation frame; 0: frames at the pace.
 EM_JS(double, webBenchBudget, (), { return Module['benchMilliseconds'] || 0; });
+// Frames a second of the page's pace (60 unless the page says otherwise).
+EM_JS(double, webFramesPerSecond, (), { return Module['framesPerSecond'] || 60; });
+// Whether the demo runs or waits for the focus or for the page to be shown.
+EM_JS(void, webNoteActive, (int active), {
+    Module['active'] = active !== 0;
+    if (Module['onActive']) Module['onActive'](active !== 0);
+});
 
 static void resumeLoop()
 {
     if (!loopPaused) return;
     loopPaused = false;
+    gridStarted = false;  // a pause is no backlog of frames
     webNoteWaiting(0);
     emscripten_resume_main_loop();
 }
@@ -92,14 +125,31 @@ static void postEvent(unsigned message, std::uintptr_t wParam, std::intptr_t lPa
 }
 
 // The program is active while the page is visible and the canvas has the focus, as a window
-// is while it has the input focus.
+// is while it has the input focus, or while a game pad is connected, which needs no click.
 static void updateActivation()
 {
-    bool active = canvasFocused && pageVisible;
+    bool active = pageVisible && (canvasFocused || padsConnected > 0);
     if (active == windowActive) return;
     windowActive = active;
-    if (!active) inputStateReleaseKeys();  // keys let go elsewhere send no key-up here
+    if (!active) std::memset(keySources, 0, sizeof keySources);  // keys let go elsewhere send no key-up here
+    webNoteActive(active);
     postEvent(messageActivateApp, active ? 1 : 0, 0);
+}
+
+// Every source of keys comes here: the key is held while any source holds it. True when
+// that changed whether the key is held.
+static bool setKey(int key, KeySource source, bool down)
+{
+    if (key <= 0 || key > 255) return false;
+    const bool before = keySources[key] != 0;
+    keySources[key] = static_cast<std::uint8_t>(down ? keySources[key] | source : keySources[key] & ~source);
+    return before != (keySources[key] != 0);
+}
+
+// A key that a touch button or a pad pressed or let go: a key message as the keyboard's.
+static void setHeldKey(int key, KeySource source, bool down)
+{
+    if (setKey(key, source, down)) postEvent(down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(key), 0);
 }
 
 // Keys whose default action would scroll the page: the demo takes them for itself.
@@ -109,7 +159,7 @@ static EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
 {
     int key = keyOfEventCode(event->code);
     bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-    inputStateSetKey(key, down);
+    setKey(key, fromKeyboard, down);
     postEvent(down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(key), down ? event->repeat : 0);
     return scrollsThePage(key);
 }
@@ -154,6 +204,52 @@ static EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*)
     return false;
 }
 
+// The page's touch buttons, named by their keys (UP, DOWN, SPACE, R).
+extern "C" EMSCRIPTEN_KEEPALIVE void webTouchKey(const char* name, int down)
+{
+    setHeldKey(keyCodeOfName(name), fromTouch, down != 0);
+}
+
+static EM_BOOL onPadConnection(int eventType, const EmscriptenGamepadEvent*, void*)
+{
+    padsConnected = eventType == EMSCRIPTEN_EVENT_GAMEPADCONNECTED ? padsConnected + 1 : std::max(padsConnected - 1, 0);
+    updateActivation();
+    return false;
+}
+
+// The button of a pad with the standard mapping at each place.
+static int standardIndexOf(PadButton button)
+{
+    switch (button) {
+    case padSouth: return 0;
+    case padEast: return 1;
+    case padUp: return 12;
+    case padDown: return 13;
+    }
+    return -1;
+}
+
+// Reads the pads once before the frames of an animation callback: each mapped button held on
+// any pad with the standard mapping holds its key.
+static void readPads()
+{
+    bool held[16] = {};
+    if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
+        for (int pad = 0; pad < emscripten_get_num_gamepads(); ++pad) {
+            EmscriptenGamepadEvent state;
+            if (emscripten_get_gamepad_status(pad, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected ||
+                std::strcmp(state.mapping, "standard") != 0) {
+                continue;
+            }
+            for (int i = 0; i < padKeyCount && i < 16; ++i) {
+                int index = standardIndexOf(padKeys[i].button);
+                if (index >= 0 && index < state.numButtons && state.digitalButton[index]) held[i] = true;
+            }
+        }
+    }
+    for (int i = 0; i < padKeyCount && i < 16; ++i) setHeldKey(padKeys[i].code, fromPad, held[i]);
+}
+
 static EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*)
 {
     int steps = event->deltaY < 0 ? 120 : event->deltaY > 0 ? -120 : 0;
@@ -175,6 +271,8 @@ static bool openWindow(Window* window, const char*)
     emscripten_set_mousedown_callback(target, nullptr, true, onMouse);
     emscripten_set_mouseup_callback(target, nullptr, true, onMouse);
     emscripten_set_wheel_callback(target, nullptr, true, onWheel);
+    emscripten_set_gamepadconnected_callback(nullptr, true, onPadConnection);
+    emscripten_set_gamepaddisconnected_callback(nullptr, true, onPadConnection);
     if (!listening) {
         emscripten_html5_remove_all_event_listeners();
         sysDebugOutput("The page has no canvas #canvas to draw in.");
@@ -189,7 +287,9 @@ static void showWindow(Window*)
 {
     canvasFocused = webCanvasFocused() != 0;
     pageVisible = webPageVisible() != 0;
+    padsConnected = webPadsPresent();
     updateActivation();
+    webNoteActive(windowActive);
 }
 
 static void focusWindow(Window*) { webFocusCanvas(); }
@@ -234,21 +334,44 @@ static void endLoop()
     webNoteFinished(loopFinish());
 }
 
-// Passes until a frame was presented (frames back to back for the bench budget's
-// milliseconds), the loop ended, or a pass asked to wait, which pauses the loop.
+// The frames due by the clock at now, on a grid that starts at the first frame after a pause
+// and afresh after a stall, so that the demo never races to make up for lost time. A frame
+// counts as due half a frame early, so that callbacks a little early or late on a display of
+// the same rate still draw one frame each.
+static double framesDue(double now)
+{
+    const double period = 1000.0 / webFramesPerSecond();
+    if (gridStarted && now - (gridStart + gridFrames * period) > catchUpLimit) gridStarted = false;
+    if (!gridStarted) {
+        gridStarted = true;
+        gridStart = now;
+        gridFrames = 0;
+    }
+    double due = std::floor((now - gridStart) / period + 0.5) + 1 - gridFrames;
+    return due > 0 ? due : 0;
+}
+
+// Passes until the frames due were presented (frames back to back for the bench budget's
+// milliseconds), the loop ended, or a pass asked to wait, which pauses the loop. Without a
+// frame due, only the page's events are taken.
 static void runPasses()
 {
     const double budget = webBenchBudget();
     const double start = emscripten_get_now();
+    const double due = budget > 0 ? 1 : framesDue(start);
     const int presentsBefore = presents;
     waitAsked = false;
     while (!waitAsked) {
+        const int drawn = presents - presentsBefore;
+        const bool enough = budget > 0 ? drawn > 0 && emscripten_get_now() - start >= budget : drawn >= due;
+        if (enough && eventCount == 0 && windowActive) break;
         if (!loopPass()) {
             endLoop();
             return;
         }
-        if (presents != presentsBefore && emscripten_get_now() - start >= budget) return;
     }
+    gridFrames += presents - presentsBefore;
+    if (!waitAsked) return;
     if (eventCount == 0) {
         loopPaused = true;
         webNoteWaiting(1);
@@ -259,6 +382,7 @@ static void runPasses()
 static void animationFrame()
 {
     webNoteCallback();
+    readPads();
     runPasses();
     showPresented();
 }
@@ -270,6 +394,7 @@ static int runLoop(bool (*pass)(), int (*finish)())
 {
     loopPass = pass;
     loopFinish = finish;
+    webNoteLoopStart();
     emscripten_set_main_loop(animationFrame, 0, false);
     if (webBenchBudget() > 0) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     emscripten_exit_with_live_runtime();
@@ -326,6 +451,10 @@ static void closeDevice(VideoDevice* device)
 
 static bool openInput() { return true; }
 static void closeInput() {}
+static void readKeys(std::uint8_t state[256])
+{
+    for (int key = 0; key < 256; ++key) state[key] = keySources[key] != 0 ? 0x80 : 0;
+}
 
 // The browser's animation frames pace the loop.
 static const RefusedOption refusedOptions[] = {
@@ -342,6 +471,7 @@ const PlatformBackend webBackend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = inputStateCursor,
+    .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,
@@ -349,7 +479,7 @@ const PlatformBackend webBackend = {
     .closeDevice = closeDevice,
     .openInput = openInput,
     .closeInput = closeInput,
-    .readKeys = inputStateReadKeys,
+    .readKeys = readKeys,
     .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
     .refusedOptions = refusedOptions,
