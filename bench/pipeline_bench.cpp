@@ -8,6 +8,7 @@
 
 #include "camera/camera.h"
 #include "math/trig.h"
+#include "model_frame.h"
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 
@@ -61,16 +62,10 @@ static void runPipeline(benchmark::State& state, Mesh& mesh)
 {
     buildTrigTables();
     Camera camera;
-    camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90, 640, 480);
+    setUpSceneCamera(camera);
     RenderList list;
-    Matrix4x4 spin;
     for (auto _ : state) {
-        mesh.reset();
-        spin.buildRotation(0, 0, 5);
-        mesh.transform(spin, TransformMode::localOnly);
-        placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
-        list.reset();
-        mesh.insertIntoRenderList(list);
+        runModelFrame(mesh, camera, list);
         benchmark::DoNotOptimize(list.polygons.data());
         benchmark::ClobberMemory();
     }

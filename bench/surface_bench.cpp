@@ -12,6 +12,7 @@
 #include "camera/camera.h"
 #include "math/trig.h"
 #include "memory_surface.h"
+#include "model_frame.h"
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 #include "surface/bitmap.h"
@@ -124,17 +125,10 @@ static std::vector<RenderList> demoFrames()
     if (!mesh.loadPlg(assets + "/mesh/tank1.plg", Point4(1, 1, 1, 1), Point4(1, 1, 1, 1))) return {};
     buildTrigTables();
     Camera camera;
-    camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90, 640, 480);
+    setUpSceneCamera(camera);
     mesh.position = Point4(0, 0, 400, 1);
-    Matrix4x4 spin;
-    spin.buildRotation(0, 0, 5);
     std::vector<RenderList> frames(72);
-    for (RenderList& list : frames) {
-        mesh.reset();
-        mesh.transform(spin, TransformMode::localOnly);
-        placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
-        mesh.insertIntoRenderList(list);
-    }
+    for (RenderList& list : frames) runModelFrame(mesh, camera, list);
     return frames;
 }
 

@@ -159,6 +159,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             *error = "bad value for " + option + ": '" + value + "'";
             return false;
         }
+        commandLine->options.push_back(option);
     }
     return true;
 }

@@ -23,6 +23,7 @@ struct CommandLine {
     bool fullScreen = false;    // --fullscreen
     bool help = false;          // --help
     bool version = false;       // --version
+    std::vector<std::string> options;  // the options given, by name ("--fps"), in order
 };
 
 // Reads the arguments after the program name; false with the reason in error on an unknown

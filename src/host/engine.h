@@ -72,5 +72,8 @@ struct Engine {
 // everything else gets the default handling.
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-// The one engine of the program.
-extern Engine theEngine;
+// The one engine of the program. Inline, so that it is constructed before any global object
+// defined after this header in a file that includes it, and destroyed after it: the scene's
+// (scene/demo_scene.cpp), which holds its address, goes first at exit, whatever the order of
+// the files. Tests, probes and benchmarks share this one.
+inline Engine theEngine;

@@ -132,12 +132,13 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("--fullscreen chooses its own scale: give one of --fullscreen and --scale");
         return false;
     }
-#if defined(__EMSCRIPTEN__)
-    if (commandLine.fps > 0) {
-        *status = badCommandLine("--fps: the page paces the frames in a browser");
-        return false;
+    PlatformKind kind = commandLine.headless ? platformHeadless : platformWindow;
+    for (const std::string& option : commandLine.options) {
+        if (const char* reason = platformRefusal(kind, option.c_str())) {
+            *status = badCommandLine(option + ": " + reason);
+            return false;
+        }
     }
-#endif
     if (!commandLine.headless && !platformHasWindow()) {
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
@@ -150,7 +151,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
 
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
-    selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
+    selectPlatform(kind);
     if (!scaleFitsScreen(commandLine.scale, 640, 480, &error)) {
         *status = badCommandLine(error);
         return false;

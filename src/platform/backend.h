@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/backbuffer.h"
 #include "platform/in.h"
@@ -47,6 +48,12 @@ struct InputDevice {
     bool acquired = false;
 };
 
+// A command-line option that a home cannot honour, and why.
+struct RefusedOption {
+    const char* option;  // as given on the command line: "--fps"
+    const char* reason;  // written after the option in the usage error
+};
+
 // What each backend does natively. The shared code in sys.cpp, vid.cpp and in.cpp keeps the
 // objects, the posted-message queue and the rules; it calls these for the real work.
 struct PlatformBackend {
@@ -70,6 +77,7 @@ struct PlatformBackend {
     void (*readKeys)(std::uint8_t keys[256]);
     void (*readMouse)(MouseState* state);  // motion and wheel since the last call
     int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop
+    std::span<const RefusedOption> refusedOptions = {};  // what this home cannot do; none by default
 };
 
 extern const PlatformBackend headlessBackend;
@@ -79,6 +87,9 @@ extern const PlatformBackend webBackend;  // built with VORTAN_WEB
 // This build's window backend, defined by its home's backend file (headless/no_window.cpp in a
 // build that has none).
 const PlatformBackend* windowBackend();
+
+// Why the backend cannot honour an option; null when it can (platformRefusal).
+const char* refusalOf(const PlatformBackend& backend, const char* option);
 
 // The loop of a backend whose sysRunLoop owns the thread: pass until false, then finish.
 int runLoopHere(bool (*pass)(), int (*finish)());
@@ -97,3 +108,6 @@ bool interruptPending();
 // box and the process with status 1.
 void boxOpening(const char* line);
 void boxClosed();
+// Ends with SIGKILL every process of a /proc children list, read whole however long it is (an
+// error box's processes must not outlive us); only system calls, as a signal handler may make.
+void killListedProcesses(const char* listPath);

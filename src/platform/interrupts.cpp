@@ -18,23 +18,35 @@ static char boxLine[5200];            // the box's "caption: text" line, for sta
 static std::size_t boxLineLength = 0;
 static char childrenPath[64];         // the children of the main thread, which shows boxes, in /proc
 
-// SDL draws an error box in a child process of its own, which must not outlive us.
-static void endBoxProcesses()
+// Ends the process of a number just read; -1 stands for a number too long to be a process's.
+static void killListed(long process)
 {
-    int file = open(childrenPath, O_RDONLY | O_CLOEXEC);
+    if (process > 0) kill(static_cast<pid_t>(process), SIGKILL);
+}
+
+void killListedProcesses(const char* listPath)
+{
+    int file = open(listPath, O_RDONLY | O_CLOEXEC);
     if (file < 0) return;
+    // Read piece by piece: a number cut at the end of one piece goes on in the next.
     char text[512];
-    ssize_t length = read(file, text, sizeof text);
-    close(file);
-    long child = 0;
-    for (ssize_t i = 0; i <= length; ++i) {
-        if (i < length && text[i] >= '0' && text[i] <= '9' && child < 100000000) {
-            child = child * 10 + (text[i] - '0');
-            continue;
+    long process = 0;
+    for (;;) {
+        ssize_t length = read(file, text, sizeof text);
+        if (length < 0 && errno == EINTR) continue;
+        for (ssize_t i = 0; i < length; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                killListed(process);
+                process = 0;
+            } else if (process >= 0) {
+                process = process * 10 + (text[i] - '0');
+                if (process > 99999999) process = -1;
+            }
         }
-        if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
-        child = 0;
+        if (length <= 0) break;
     }
+    close(file);
+    killListed(process);  // the list ended without a blank
 }
 
 static void onInterrupt(int)
@@ -45,7 +57,7 @@ static void onInterrupt(int)
         if (owner == getpid()) {  // not in the box's own process, which shares this handler
             ssize_t written = write(2, boxLine, boxLineLength);
             (void)written;
-            endBoxProcesses();
+            killListedProcesses(childrenPath);  // SDL draws a box in a process of its own
         }
         _exit(1);
     }

@@ -12,3 +12,6 @@ enum PlatformKind : int {
 void selectPlatform(PlatformKind kind);
 // False in a build with no window backend, where only headless runs are possible.
 bool platformHasWindow();
+// Why the backend of that kind cannot honour a command-line option ("--fps"), for the usage
+// error; null when it can. What differs between homes is said here, not in the program.
+const char* platformRefusal(PlatformKind kind, const char* option);

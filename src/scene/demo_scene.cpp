@@ -5,6 +5,10 @@
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "math/random.h"
+#include "math/trig.h"
+
+// After the engine, whose header defines it: constructed after it, destroyed before it.
+DemoScene theScene(&theEngine);
 
 float alpha = 0.0f;
 int frameCounter = 0;
@@ -99,6 +103,12 @@ void DemoScene::frame()
         surface.unlock();
     }
     phaseTimer.mark(phaseMelt);
+}
+
+void loadScene()
+{
+    buildTrigTables();
+    theScene.load();
 }
 
 void runSceneFrame(void*) { theScene.frame(); }

@@ -43,8 +43,11 @@ extern bool captureArmed;    // the next frame with SPACE down takes a new snaps
 inline constexpr int sceneAssetCount = 3;
 extern const char* const sceneAssetFiles[sceneAssetCount];
 
-// The one scene of the program, constructed right after the engine.
+// The one scene of the program, constructed right after the engine and destroyed before it
+// (host/engine.h tells how).
 extern DemoScene theScene;
 
-// The frame callback that the program entry hands to the engine's loop.
+// The scene's two entry points, which the program entry hands to the engine: builds the tables
+// and loads the scene (throws Err on a failure), and draws one frame.
+void loadScene();
 void runSceneFrame(void* context);

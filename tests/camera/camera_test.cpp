@@ -2,15 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera.h"
+#include "expect_point.h"
 #include "math/trig.h"
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 static bool sameEntries(const Matrix4x4& a, const Matrix4x4& b)
 {

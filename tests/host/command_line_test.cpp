@@ -28,6 +28,7 @@ TEST(CommandLineParser, NoOptionsMeanTheDemoAsItIs)
     EXPECT_EQ(commandLine.scale, 1);
     EXPECT_FALSE(commandLine.fullScreen);
     EXPECT_FALSE(commandLine.bench || commandLine.help || commandLine.version);
+    EXPECT_TRUE(commandLine.options.empty());
 }
 
 // The options for watching the demo, at the ends of their ranges and in both spellings.
@@ -90,6 +91,10 @@ TEST(CommandLineParser, ReadsEveryOptionInBothSpellings)
     EXPECT_EQ(commandLine.savedFrames[1].frame, 120);
     EXPECT_EQ(commandLine.savedFrames[1].path, "out/last:frame.png");
     EXPECT_TRUE(commandLine.bench && commandLine.version && commandLine.help);
+    // Each option by its name, as often as it was given, whichever the spelling of its value.
+    const std::vector<std::string> given = {"--headless", "--data", "--frames", "--freeze", "--hold", "--hold",
+                                            "--save-frame", "--save-frame", "--bench", "--version", "--help"};
+    EXPECT_EQ(commandLine.options, given);
 }
 
 TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)

@@ -1,11 +1,9 @@
-// The engine of the host tests and its per-test set-up on the headless platform.
+// The per-test set-up of the program's one engine on the headless platform.
 #include "engine_fixture.h"
 
 #include <new>
 
 #include "platform/vid.h"
-
-Engine theEngine;
 
 void HeadlessEngine::SetUp()
 {

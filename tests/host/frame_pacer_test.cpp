@@ -54,6 +54,28 @@ TEST(FramePacer, AFrameLateByLessThanAFrameKeepsTheGrid)
     EXPECT_TRUE(pacer.due(at(30'000'000)));
 }
 
+// The same at a second boundary, where the grid moves on to the next whole second: the frame
+// due at 1 s drawn late by less than a frame, and every frame after it on its own deadline.
+TEST(FramePacer, AFrameLateAtASecondBoundaryKeepsTheGrid)
+{
+    struct Case {
+        int rate;
+        std::int64_t late;  // how late the frame due at 1 s is drawn, below one frame
+    };
+    for (Case c : {Case{100, 5'000'000}, Case{1, 500'000'000}, Case{60, 16'000'000}}) {
+        FramePacer pacer;
+        pacer.setRate(c.rate);
+        auto deadline = [&](std::int64_t frame) { return frame / c.rate * 1'000'000'000 + frame % c.rate * 1'000'000'000 / c.rate; };
+        for (std::int64_t frame = 0; frame < c.rate; ++frame) ASSERT_TRUE(pacer.due(at(deadline(frame))));
+        ASSERT_TRUE(pacer.due(at(1'000'000'000 + c.late))) << "rate " << c.rate << ": the frame due at 1 s";
+        EXPECT_FALSE(pacer.due(at(1'000'000'000 + c.late))) << "rate " << c.rate;
+        for (std::int64_t frame = c.rate + 1; frame <= 3 * c.rate; ++frame) {
+            ASSERT_FALSE(pacer.due(at(deadline(frame) - 1))) << "rate " << c.rate << " frame " << frame;
+            ASSERT_TRUE(pacer.due(at(deadline(frame)))) << "rate " << c.rate << " frame " << frame;
+        }
+    }
+}
+
 // After a pause (an inactive window, a frozen picture, a slow frame) the frames go on at the
 // pace from the first frame after it: exactly one frame is due, then the next a frame later.
 TEST(FramePacer, AfterAPauseTheGridStartsAfreshWithoutABurst)

@@ -155,8 +155,8 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
     EXPECT_EQ(bytesOf(out / "2.png"), bytesOf(out / "00002.png")) << "frame 2 saved through both runs";
 }
 
-// A folder we may not write in, or a disk that fills up: status 1 with the system's reason,
-// and the old file keeps every byte with nothing left beside it.
+// A folder we may not write in, a disk that fills up or one that cannot flush its cache:
+// status 1 with the system's reason, and the old file keeps every byte with nothing left beside it.
 TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
 {
     const std::string old = "an earlier frame, which must survive\n" + std::string(2000, 'x');
@@ -172,7 +172,9 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
     readOnly.settings.confined = true;
     Case fullDisk{"full disk", {}, fs::perms(0755), "File too large"};
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
-    for (const Case& test : {readOnly, fullDisk}) {
+    Case failedFlush{"failed flush", {}, fs::perms(0755), "Input/output error"};
+    failedFlush.settings.environment = {"VORTAN_PROBE_FAIL_FSYNC=1"};
+    for (const Case& test : {readOnly, fullDisk, failedFlush}) {
         fs::permissions(scratch / "out", test.folder);
         ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
         fs::permissions(scratch / "out", fs::perms(0755));

@@ -1,5 +1,10 @@
 // A stand-in program for the end-to-end tests: the real entry and engine with a tiny scene that
-// prints what it sees. VORTAN_PROBE_FAIL=<message> makes its load throw Err with that message.
+// prints what it sees. VORTAN_PROBE_FAIL=<message> makes its load throw Err with that message;
+// VORTAN_PROBE_FAIL_FSYNC makes every flush to the disk fail.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +14,15 @@
 #include "host/program.h"
 #include "platform/keys.h"
 
-Engine theEngine;
+// The C library's fsync, which the program's own calls reach first: with VORTAN_PROBE_FAIL_FSYNC
+// set it fails as a disk that cannot write its cache back would.
+extern "C" int fsync(int descriptor)
+{
+    static const bool failing = std::getenv("VORTAN_PROBE_FAIL_FSYNC") != nullptr;
+    if (!failing) return static_cast<int>(syscall(SYS_fsync, descriptor));
+    errno = EIO;
+    return -1;
+}
 
 static void load()
 {

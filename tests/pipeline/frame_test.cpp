@@ -9,6 +9,7 @@
 
 #include "camera/camera.h"
 #include "math/trig.h"
+#include "model_frame.h"
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 
@@ -46,17 +47,6 @@ static const char* const cubeFile =
     "1 3 0 1 5\n1 3 0 5 4\n"   // -y
     "1 3 2 6 7\n1 3 2 7 3\n";  // +y, toward the camera above
 
-// The scene's frame from reset to the render-list refill.
-static void runFrame(Mesh& mesh, Camera& camera, RenderList& list)
-{
-    Matrix4x4 spin;
-    mesh.reset();
-    spin.buildRotation(0, 0, 5);
-    mesh.transform(spin, TransformMode::localOnly);
-    placeAndProject(mesh, camera, CameraRotationOrder::ZXY);
-    list.reset();
-    mesh.insertIntoRenderList(list);
-}
 
 class CubeScene : public ::testing::Test {
 protected:
@@ -71,13 +61,13 @@ protected:
         std::ofstream(path, std::ios::binary) << cubeFile;
         ASSERT_TRUE(mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4(0, 0, 400, 1)));
         std::remove(path.c_str());
-        camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90, 640, 480);
+        setUpSceneCamera(camera);
     }
 };
 
 TEST_F(CubeScene, FirstFrameKeepsTheFacesTowardTheCameraAndProjectsThem)
 {
-    runFrame(mesh, camera, list);
+    runModelFrame(mesh, camera, list);
     ASSERT_EQ(list.count, 12);
     for (int i = 0; i < 12; ++i) {
         bool facing = i < 2 || i >= 10;  // the -z and +y faces
@@ -104,11 +94,11 @@ TEST_F(CubeScene, FirstFrameKeepsTheFacesTowardTheCameraAndProjectsThem)
 
 TEST_F(CubeScene, FramesAfterTheFirstAllocateNothing)
 {
-    runFrame(mesh, camera, list);
+    runModelFrame(mesh, camera, list);
     countingAllocations = true;
     for (int frame = 0; frame < 100; ++frame) {
         mesh.position.z -= 3.0f;
-        runFrame(mesh, camera, list);
+        runModelFrame(mesh, camera, list);
     }
     countingAllocations = false;
     EXPECT_EQ(allocations, 0);

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "address_space.h"
+#include "expect_point.h"
+#include "plg_scanf.h"
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
@@ -86,14 +88,6 @@ protected:
 };
 
 static const char* const triFile = "# a triangle\n\ntri 3 1\n0 0 0\n1 0 0\n0 1 0\n1f 3 0 1 2\n";
-
-static void expectPoint(const Point4& p, float x, float y, float z, float w)
-{
-    EXPECT_EQ(p.x, x);
-    EXPECT_EQ(p.y, y);
-    EXPECT_EQ(p.z, z);
-    EXPECT_EQ(p.w, w);
-}
 
 // The mesh that triFile gives with the scale 2 and the position (0, 0, 400).
 static void expectTri(const Mesh& mesh)
@@ -202,6 +196,18 @@ TEST_F(PlgFile, SecondLoadAppendsAndReplacesNameCountsAndPosition)
     EXPECT_EQ(mesh.localVertices.size(), 4u);
     EXPECT_EQ(mesh.polygons.size(), 2u);
     expectPoint(mesh.position, 7, 8, 9, 1);
+}
+
+// Each axis has its own factor: x by the scale's x, y by its y, z by its z.
+TEST_F(PlgFile, EachCoordinateIsScaledByItsOwnAxis)
+{
+    Mesh mesh;
+    ASSERT_TRUE(load(mesh, "axes 3 1\n1 1 1\n-4 5 -6\n0.5 -0.25 2\n1 3 0 1 2\n", Point4(1, 2, 3, 1)));
+    ASSERT_EQ(mesh.localVertices.size(), 3u);
+    expectPoint(mesh.localVertices[0], 1, 2, 3, 1);
+    expectPoint(mesh.localVertices[1], -4, 10, -18, 1);
+    expectPoint(mesh.localVertices[2], 0.5f, -0.5f, 6, 1);
+    EXPECT_FLOAT_EQ(mesh.maxRadius, std::sqrt(440.0f)) << "the radii are those of the scaled model";
 }
 
 TEST_F(PlgFile, EmptyFilesAndEmptySections)
@@ -358,70 +364,8 @@ TEST_F(PlgFile, ModelWhoseArraysCannotBeAllocatedIsRefusedAndLeavesTheMeshAsItWa
     EXPECT_EQ(status, 0) << "1: loaded, 2: mesh changed, 3: no limit";
 }
 
-// The differential check below compares the reader with glibc's sscanf on single lines, with
-// the formats whose rules the reader follows. A line must be one the reader scans at all:
-// two characters or more, not a comment.
-static bool isScanned(const std::string& line)
-{
-    return line.size() >= 2 && line[0] != '#' && line.find('\n') == std::string::npos && line.find('\0') == std::string::npos;
-}
-
-// sscanf is undefined for a %d or %x whose value does not fit its int or unsigned int: lines
-// with more than eight hexadecimal digits in a row, which could hold one, are left out.
-static bool integersFit(const std::string& line)
-{
-    int run = 0;
-    for (char c : line) {
-        run = std::isxdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
-        if (run > 8) return false;
-    }
-    return true;
-}
-
-static std::string bits(float value)
-{
-    std::uint32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", word);
-    return text;
-}
-
-// The vertex line read by the reader and by sscanf("%f %f %f"), as bit patterns.
-static void expectVertexReadAsScanf(const std::string& line)
-{
-    float x = 0, y = 0, z = 0;
-    std::sscanf(line.c_str(), "%f %f %f", &x, &y, &z);
-    Mesh mesh;
-    ASSERT_TRUE(loadPlgText(mesh, "v 1 0\n" + line + "\n", Point4(1, 1, 1, 1), Point4()));
-    const Point4& v = mesh.localVertices.at(0);
-    EXPECT_EQ(bits(v.x) + " " + bits(v.y) + " " + bits(v.z), bits(x) + " " + bits(y) + " " + bits(z))
-        << "vertex line \"" << line << "\": " << v.x << " " << v.y << " " << v.z << " against " << x << " " << y << " " << z;
-}
-
-// The polygon line read by the reader and by sscanf("%x %d %d %d %d") in a model of 16
-// vertices: the same descriptor and indices, or a refusal when an index lies outside them.
-static void expectPolygonReadAsScanf(const std::string& line)
-{
-    unsigned descriptor = 0;
-    int count = 0;
-    int index[3] = {0, 0, 0};
-    std::sscanf(line.c_str(), "%x %d %d %d %d", &descriptor, &count, &index[0], &index[1], &index[2]);
-    bool inRange = true;
-    for (int i : index) inRange = inRange && i >= 0 && i < 16;
-    std::string text = "p 16 1\n";
-    for (int i = 0; i < 16; ++i) text += "0 0 0\n";
-    Mesh mesh;
-    bool loaded = loadPlgText(mesh, text + line + "\n", Point4(1, 1, 1, 1), Point4());
-    ASSERT_EQ(loaded, inRange) << "polygon line \"" << line << "\": indices " << index[0] << " " << index[1] << " " << index[2];
-    if (!loaded) return;
-    const Polygon& p = mesh.polygons.at(0);
-    EXPECT_TRUE(p.state == static_cast<std::int32_t>(descriptor) && p.vertexIndices[0] == index[0] &&
-                p.vertexIndices[1] == index[1] && p.vertexIndices[2] == index[2])
-        << "polygon line \"" << line << "\": " << std::hex << p.state << std::dec << " " << p.vertexIndices[0] << " "
-        << p.vertexIndices[1] << " " << p.vertexIndices[2] << " against " << std::hex << descriptor << std::dec << " "
-        << index[0] << " " << index[1] << " " << index[2];
-}
+// The differential checks below compare the reader with glibc's sscanf on single lines
+// (plg_scanf.h), with the formats whose rules the reader follows.
 
 // The header line read by the reader and by sscanf("%s %d %d"), in a model that holds the
 // vertex and polygon lines that sscanf's counts ask for.
@@ -464,8 +408,8 @@ TEST(PlgFields, MalformedLinesReadAsGlibcSscanfReadsThem)
         "\t 1 \f2 \v3", "1e1000 2 3", "-1e-1000 2 3", "1e-45 1e39 -1e39", "1 2 3 4 5", "abc 1 2", "1\xb2 2 3",
         "\xa0" "1 2 3", "3.40282347e38 2 3", "00000000000000000000001 0.000000000000000000001 2"};
     for (const std::string& line : vertexLines) {
-        ASSERT_TRUE(isScanned(line)) << line;
-        expectVertexReadAsScanf(line);
+        ASSERT_TRUE(isScannedLine(line)) << line;
+        EXPECT_EQ(vertexDifference(line), "");
     }
 
     const std::string polygonLines[] = {
@@ -475,15 +419,15 @@ TEST(PlgFields, MalformedLinesReadAsGlibcSscanfReadsThem)
         "g 3 0 1 2", "1f 3.5 0 1 2", "1f 3 0.5 1 2", "+ 3 0 1 2", "1f 3 0 1 -2", "1f 3 0 16 2", "0x1F 3 2 1 0",
         "1f\t3\v0\f1\r2", "1f 3 0 1 2 junk", "1f 3 0 1 +", "1f 3 0 1 0x"};
     for (const std::string& line : polygonLines) {
-        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
-        expectPolygonReadAsScanf(line);
+        ASSERT_TRUE(isScannedLine(line) && integersFit(line)) << line;
+        EXPECT_EQ(polygonDifference(line), "");
     }
 
     const std::string headerLines[] = {
         "tri 3 1", "t 0x3 1", "t 3x 1", "t +3 +1", "t 3 1x", "t - 3", "t 0 -0", "t\t2\t1", "t 3", "t 3 x",
         "t 0 -5", "t 0 1", "t 2 1 9", "t 2 +", "t 012 1", "t 2 1.5", "t 1.5 1"};
     for (const std::string& line : headerLines) {
-        ASSERT_TRUE(isScanned(line) && integersFit(line)) << line;
+        ASSERT_TRUE(isScannedLine(line) && integersFit(line)) << line;
         expectHeaderReadAsScanf(line);
     }
 }
@@ -501,12 +445,12 @@ TEST(PlgFields, GeneratedLinesReadAsGlibcSscanfReadsThem)
         std::string line;
         std::size_t length = 1 + random() % 12;
         for (std::size_t k = 0; k < length; ++k) line += pieces[random() % pieceCount];
-        if (!isScanned(line) || !integersFit(line)) continue;
+        if (!isScannedLine(line) || !integersFit(line)) continue;
         ++compared;
         if (i % 2 == 0) {
-            expectVertexReadAsScanf(line);
+            EXPECT_EQ(vertexDifference(line), "");
         } else {
-            expectPolygonReadAsScanf(line);
+            EXPECT_EQ(polygonDifference(line), "");
         }
         if (HasFailure()) break;
     }

@@ -4,6 +4,8 @@
 #include "headless_fixture.h"
 #include "platform/backend.h"
 #include "platform/in.h"
+#include "platform/input_state.h"
+#include "platform/keys.h"
 #include "platform/vid.h"
 
 struct Device : HeadlessPlatform {
@@ -198,4 +200,37 @@ TEST_F(Device, PresentCountGoesPastTwoToTheThirtyOne)
     vidPresent(device);
     EXPECT_EQ(vidPresentCount(device), (std::int64_t{1} << 31) + 1);
     EXPECT_NE(headlessPresentedFrame(device), nullptr);
+}
+
+// The input state that the headless and browser backends share: a window that loses the focus
+// lets go of every key, not of the mouse's buttons or motion; numbers out of range do nothing.
+TEST(InputState, ReleasingTheKeysKeepsTheMouse)
+{
+    inputStateReset();
+    inputStateSetKey(keyCodeOfName("SPACE"), true);
+    inputStateSetKey(255, true);
+    inputStateSetKey(256, true);
+    inputStateSetKey(0, true);
+    inputStateSetButton(1, true);
+    inputStateSetButton(4, true);
+    inputStateMoveMouse(3, -2, 120);
+    std::uint8_t keys[256];
+    inputStateReadKeys(keys);
+    int down = 0;
+    for (std::uint8_t key : keys) down += key == 0x80;
+    EXPECT_EQ(down, 2);
+    EXPECT_EQ(keys[0], 0);
+    inputStateReleaseKeys();
+    inputStateReadKeys(keys);
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;
+    MouseState mouse;
+    inputStateReadMouse(&mouse);
+    EXPECT_EQ(mouse.x, 3);
+    EXPECT_EQ(mouse.y, -2);
+    EXPECT_EQ(mouse.wheel, 120);
+    EXPECT_EQ(mouse.buttons[1], 0x80);
+    inputStateReadMouse(&mouse);
+    EXPECT_EQ(mouse.x, 0) << "motion is counted from the last read";
+    EXPECT_EQ(mouse.buttons[1], 0x80) << "buttons stay as they are";
+    inputStateReset();
 }

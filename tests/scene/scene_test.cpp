@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -12,9 +13,6 @@
 #include "math/trig.h"
 #include "scene/demo_scene.h"
 #include "surface/rasterizer.h"
-
-Engine theEngine;
-DemoScene theScene(&theEngine);
 
 static std::vector<std::uint32_t> backWords(640 * 480);
 static BackBuffer backBuffer{backWords.data(), 640, 480, 640 * 4, false};
@@ -53,6 +51,24 @@ protected:
         for (int key : keys) theEngine.input.keyboard.keyState[key] = 0x80;
         std::fill(backWords.begin(), backWords.end(), 0xFF000000u);
         runSceneFrame(nullptr);
+    }
+
+    // Every record one melt step from where it was, with its colour: 0 to 2 right and 0 to 2 up,
+    // about two thirds of them moved along each axis (a step of 0 is one draw in three).
+    static void expectOneStepFrom(const std::vector<MeltPixel>& before)
+    {
+        int movedRight = 0, movedUp = 0;
+        for (int i = 0; i < meltPixelCount; ++i) {
+            const MeltPixel& was = before[static_cast<std::size_t>(i)];
+            const MeltPixel& now = theScene.meltPixels[i];
+            ASSERT_TRUE(now.x - was.x >= 0 && now.x - was.x <= 2 && was.y - now.y >= 0 && was.y - now.y <= 2 &&
+                        now.colour == was.colour)
+                << "record " << i << " went from (" << was.x << ", " << was.y << ") to (" << now.x << ", " << now.y << ")";
+            movedRight += now.x != was.x;
+            movedUp += now.y != was.y;
+        }
+        EXPECT_GT(movedRight, meltPixelCount / 2);
+        EXPECT_GT(movedUp, meltPixelCount / 2);
     }
 
     // The largest distance of any melt record from its place in the snapshot, per axis.
@@ -117,16 +133,12 @@ TEST_F(SceneFrames, SpaceMeltsOneSnapshotAndRTakesANewOne)
     EXPECT_GT(right, 2);
     EXPECT_GT(up, 2);
 
-    // Without SPACE the records stay where they are; with it again they go on drifting.
-    int keptRight = right, keptUp = up;
+    // Without SPACE the records stay where they are; with it again they drift on from there.
+    std::vector<MeltPixel> kept(theScene.meltPixels, theScene.meltPixels + meltPixelCount);
     for (int k = 0; k < 3; ++k) frame();
-    meltSpread(right, up);
-    EXPECT_EQ(right, keptRight);
-    EXPECT_EQ(up, keptUp);
+    EXPECT_EQ(std::memcmp(kept.data(), theScene.meltPixels, sizeof theScene.meltPixels), 0);
     frame({keySpace});
-    meltSpread(right, up);
-    EXPECT_GE(right, keptRight);
-    EXPECT_GT(right, 2);
+    expectOneStepFrom(kept);
 
     // R and SPACE together take a fresh snapshot in every frame: one step from the grid.
     for (int k = 0; k < 3; ++k) {

@@ -117,6 +117,11 @@ TEST_F(LineClip, MovesOutsideEndpointsOntoTheEdgesOrRefusesTheLine)
     const ClipCase cases[] = {
         {10, 20, 600, 400, true, 10, 20, 600, 400},         // inside: unchanged
         {0, 0, 639, 479, true, 0, 0, 639, 479},             // bounds are inclusive
+        {10, 479, 100, 479, true, 10, 479, 100, 479},       // along the last row
+        {639, 10, 639, 300, true, 639, 10, 639, 300},       // along the last column
+        {10, 0, 100, 0, true, 10, 0, 100, 0},               // along the first row
+        {0, 10, 0, 300, true, 0, 10, 0, 300},               // along the first column
+        {-50, 479, 700, 479, true, 0, 479, 639, 479},       // the last row, both ends outside
         {-10, 5, -1, 400, false, 0, 0, 0, 0},                           // both left
         {700, 5, 650, 400, false, 0, 0, 0, 0},                          // both right
         {5, -10, 600, -1, false, 0, 0, 0, 0},                           // both above

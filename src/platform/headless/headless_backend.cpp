@@ -4,22 +4,16 @@
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "platform/input_state.h"
 
 // Plain statics without destructors: usable at any point of the program's exit.
-static std::uint8_t keys[256];
-static MouseState mouse;  // motion and wheel since the last read; the buttons as they are
-static std::int32_t cursorX = 0;
-static std::int32_t cursorY = 0;
 static int pitchBytes = 0;
 static bool focusOnShow = true;
 static int waits = 0;
 
 void headlessReset()
 {
-    std::memset(keys, 0, sizeof keys);
-    mouse = MouseState{};
-    cursorX = 0;
-    cursorY = 0;
+    inputStateReset();
     pitchBytes = 0;
     focusOnShow = true;
     waits = 0;
@@ -30,28 +24,13 @@ void headlessSetPitch(int bytes) { pitchBytes = bytes; }
 
 void headlessSetFocusOnShow(bool focused) { focusOnShow = focused; }
 
-void headlessSetKey(int code, bool down)
-{
-    if (code > 0 && code < 256) keys[code] = down ? 0x80 : 0;
-}
+void headlessSetKey(int code, bool down) { inputStateSetKey(code, down); }
 
-void headlessMoveMouse(int dx, int dy, int wheel)
-{
-    mouse.x += dx;
-    mouse.y += dy;
-    mouse.wheel += wheel;
-}
+void headlessMoveMouse(int dx, int dy, int wheel) { inputStateMoveMouse(dx, dy, wheel); }
 
-void headlessSetButton(int button, bool down)
-{
-    if (button >= 0 && button < 4) mouse.buttons[button] = down ? 0x80 : 0;
-}
+void headlessSetButton(int button, bool down) { inputStateSetButton(button, down); }
 
-void headlessSetCursor(int x, int y)
-{
-    cursorX = x;
-    cursorY = y;
-}
+void headlessSetCursor(int x, int y) { inputStateSetCursor(x, y); }
 
 void headlessSetFocus(Window* window, bool focused)
 {
@@ -89,13 +68,6 @@ static void waitEvent() { ++waits; }
 static void repaint(Window*) {}
 static bool errorBox(const char*, const char*) { return false; }
 
-static bool cursorPosition(std::int32_t* x, std::int32_t* y)
-{
-    *x = cursorX;
-    *y = cursorY;
-    return true;
-}
-
 static bool openVideo() { return true; }
 static void closeVideo() {}
 
@@ -127,15 +99,6 @@ static void closeDevice(VideoDevice* device) { delete[] static_cast<std::uint32_
 
 static bool openInput() { return true; }
 static void closeInput() {}
-static void readKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
-
-static void readMouse(MouseState* state)
-{
-    *state = mouse;
-    mouse.x = 0;
-    mouse.y = 0;
-    mouse.wheel = 0;
-}
 
 const PlatformBackend headlessBackend = {
     .openWindow = openWindow,
@@ -146,7 +109,7 @@ const PlatformBackend headlessBackend = {
     .waitEvent = waitEvent,
     .repaint = repaint,
     .errorBox = errorBox,
-    .cursorPosition = cursorPosition,
+    .cursorPosition = inputStateCursor,
     .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
@@ -155,7 +118,7 @@ const PlatformBackend headlessBackend = {
     .closeDevice = closeDevice,
     .openInput = openInput,
     .closeInput = closeInput,
-    .readKeys = readKeys,
-    .readMouse = readMouse,
+    .readKeys = inputStateReadKeys,
+    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };

@@ -11,8 +11,10 @@
 #include <new>
 
 #include "platform/backend.h"
+#include "platform/input_state.h"
 #include "platform/keys.h"
 #include "platform/pad_keys.h"
+#include "platform/web/web_keys.h"
 
 // Statics without destructors, as everywhere in the platform layer.
 static constexpr const char* canvasTarget = "#canvas";
@@ -25,9 +27,6 @@ static int padsConnected = 0;           // game pads the page has announced
 // another still holds it.
 enum KeySource : std::uint8_t { fromKeyboard = 1, fromTouch = 2, fromPad = 4 };
 static std::uint8_t keySources[256];
-static MouseState mouse;                // motion and wheel since the last read; the buttons
-static std::int32_t cursorX = 0;        // the last mouse position in screen pixels
-static std::int32_t cursorY = 0;
 static bool (*loopPass)() = nullptr;
 static int (*loopFinish)() = nullptr;
 static bool waitAsked = false;          // a pass asked to wait for an event
@@ -153,50 +152,12 @@ static void setHeldKey(int key, KeySource source, bool down)
     if (setKey(key, source, down)) postEvent(down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(key), 0);
 }
 
-// Key numbers of KeyboardEvent.code, for the whole standard keyboard.
-static const struct {
-    const char* code;
-    std::uint8_t key;
-} keyMap[] = {
-    {"Escape", 0x01}, {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04}, {"Digit4", 0x05},
-    {"Digit5", 0x06}, {"Digit6", 0x07}, {"Digit7", 0x08}, {"Digit8", 0x09}, {"Digit9", 0x0A},
-    {"Digit0", 0x0B}, {"Minus", 0x0C}, {"Equal", 0x0D}, {"Backspace", 0x0E}, {"Tab", 0x0F},
-    {"KeyQ", 0x10}, {"KeyW", 0x11}, {"KeyE", 0x12}, {"KeyR", 0x13}, {"KeyT", 0x14}, {"KeyY", 0x15},
-    {"KeyU", 0x16}, {"KeyI", 0x17}, {"KeyO", 0x18}, {"KeyP", 0x19}, {"BracketLeft", 0x1A},
-    {"BracketRight", 0x1B}, {"Enter", 0x1C}, {"ControlLeft", 0x1D}, {"KeyA", 0x1E}, {"KeyS", 0x1F},
-    {"KeyD", 0x20}, {"KeyF", 0x21}, {"KeyG", 0x22}, {"KeyH", 0x23}, {"KeyJ", 0x24}, {"KeyK", 0x25},
-    {"KeyL", 0x26}, {"Semicolon", 0x27}, {"Quote", 0x28}, {"Backquote", 0x29}, {"ShiftLeft", 0x2A},
-    {"Backslash", 0x2B}, {"KeyZ", 0x2C}, {"KeyX", 0x2D}, {"KeyC", 0x2E}, {"KeyV", 0x2F},
-    {"KeyB", 0x30}, {"KeyN", 0x31}, {"KeyM", 0x32}, {"Comma", 0x33}, {"Period", 0x34},
-    {"Slash", 0x35}, {"ShiftRight", 0x36}, {"NumpadMultiply", 0x37}, {"AltLeft", 0x38},
-    {"Space", 0x39}, {"CapsLock", 0x3A}, {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E},
-    {"F5", 0x3F}, {"F6", 0x40}, {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
-    {"NumLock", 0x45}, {"ScrollLock", 0x46}, {"Numpad7", 0x47}, {"Numpad8", 0x48}, {"Numpad9", 0x49},
-    {"NumpadSubtract", 0x4A}, {"Numpad4", 0x4B}, {"Numpad5", 0x4C}, {"Numpad6", 0x4D},
-    {"NumpadAdd", 0x4E}, {"Numpad1", 0x4F}, {"Numpad2", 0x50}, {"Numpad3", 0x51}, {"Numpad0", 0x52},
-    {"NumpadDecimal", 0x53}, {"IntlBackslash", 0x56}, {"F11", 0x57}, {"F12", 0x58}, {"F13", 0x64},
-    {"F14", 0x65}, {"F15", 0x66}, {"NumpadEqual", 0x8D}, {"NumpadEnter", 0x9C},
-    {"ControlRight", 0x9D}, {"NumpadComma", 0xB3}, {"NumpadDivide", 0xB5}, {"PrintScreen", 0xB7},
-    {"AltRight", 0xB8}, {"Pause", 0xC5}, {"Home", 0xC7}, {"ArrowUp", 0xC8}, {"PageUp", 0xC9},
-    {"ArrowLeft", 0xCB}, {"ArrowRight", 0xCD}, {"End", 0xCF}, {"ArrowDown", 0xD0},
-    {"PageDown", 0xD1}, {"Insert", 0xD2}, {"Delete", 0xD3}, {"MetaLeft", 0xDB}, {"MetaRight", 0xDC},
-    {"ContextMenu", 0xDD},
-};
-
-static int keyOfCode(const char* code)
-{
-    for (const auto& entry : keyMap) {
-        if (std::strcmp(entry.code, code) == 0) return entry.key;
-    }
-    return 0;
-}
-
 // Keys whose default action would scroll the page: the demo takes them for itself.
 static bool scrollsThePage(int key) { return key == 0x39 || key == 0xC8 || key == 0xD0 || key == 0xCB || key == 0xCD; }
 
 static EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
 {
-    int key = keyOfCode(event->code);
+    int key = keyOfEventCode(event->code);
     bool down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
     setKey(key, fromKeyboard, down);
     postEvent(down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(key), down ? event->repeat : 0);
@@ -227,11 +188,9 @@ static int buttonIndexOf(unsigned short button)
 
 static EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*)
 {
-    cursorX = static_cast<std::int32_t>(event->screenX);
-    cursorY = static_cast<std::int32_t>(event->screenY);
+    inputStateSetCursor(static_cast<std::int32_t>(event->screenX), static_cast<std::int32_t>(event->screenY));
     if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        mouse.x += static_cast<std::int32_t>(event->movementX);
-        mouse.y += static_cast<std::int32_t>(event->movementY);
+        inputStateMoveMouse(static_cast<std::int32_t>(event->movementX), static_cast<std::int32_t>(event->movementY), 0);
         double scale = webCanvasScale();
         auto x = static_cast<std::uint32_t>(static_cast<double>(event->targetX) * scale);
         auto y = static_cast<std::uint32_t>(static_cast<double>(event->targetY) * scale);
@@ -240,7 +199,7 @@ static EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*)
     }
     bool pressed = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
     int button = buttonIndexOf(event->button);
-    mouse.buttons[button] = pressed ? 0x80 : 0;
+    inputStateSetButton(button, pressed);
     postEvent(messageMouseButton, static_cast<std::uintptr_t>(button), pressed);
     return false;
 }
@@ -294,7 +253,7 @@ static void readPads()
 static EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*)
 {
     int steps = event->deltaY < 0 ? 120 : event->deltaY > 0 ? -120 : 0;
-    mouse.wheel += steps;
+    inputStateMoveMouse(0, 0, steps);
     postEvent(messageMouseWheel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps)), 0);
     return false;
 }
@@ -446,13 +405,6 @@ static void repaint(Window*) {}
 
 static bool errorBox(const char* caption, const char* text) { return webErrorBox(caption, text) != 0; }
 
-static bool cursorPosition(std::int32_t* x, std::int32_t* y)
-{
-    *x = cursorX;
-    *y = cursorY;
-    return true;
-}
-
 static bool openVideo() { return true; }
 static void closeVideo() {}
 
@@ -504,13 +456,10 @@ static void readKeys(std::uint8_t state[256])
     for (int key = 0; key < 256; ++key) state[key] = keySources[key] != 0 ? 0x80 : 0;
 }
 
-static void readMouse(MouseState* state)
-{
-    *state = mouse;
-    mouse.x = 0;
-    mouse.y = 0;
-    mouse.wheel = 0;
-}
+// The browser's animation frames pace the loop.
+static const RefusedOption refusedOptions[] = {
+    {.option = "--fps", .reason = "the page paces the frames in a browser"},
+};
 
 const PlatformBackend webBackend = {
     .openWindow = openWindow,
@@ -521,7 +470,7 @@ const PlatformBackend webBackend = {
     .waitEvent = waitEvent,
     .repaint = repaint,
     .errorBox = errorBox,
-    .cursorPosition = cursorPosition,
+    .cursorPosition = inputStateCursor,
     .screenSize = nullptr,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
@@ -531,8 +480,9 @@ const PlatformBackend webBackend = {
     .openInput = openInput,
     .closeInput = closeInput,
     .readKeys = readKeys,
-    .readMouse = readMouse,
+    .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
+    .refusedOptions = refusedOptions,
 };
 
 // This build's window backend.

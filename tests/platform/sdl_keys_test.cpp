@@ -1,13 +1,13 @@
-// The key-number table and the SDL scan-code table name the same physical keys.
+// SDL's key table: its scan codes are the physical keys of our key numbers, by SDL's own names.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cctype>
 #include <map>
-#include <set>
 #include <string>
 
+#include "key_table_check.h"
 #include "platform/keys.h"
 #include "platform/sdl/sdl_keys.h"
 
@@ -51,37 +51,18 @@ static testing::AssertionResult sameKey(const std::string& ours, int scancode)
     return testing::AssertionFailure() << ours << " is given SDL's scan code " << scancode << " '" << sdl << "'";
 }
 
-TEST(KeyTables, EveryKeyNumberHasTheScanCodeOfItsKey)
+TEST(SdlKeys, TheTableIsCompleteAndEachScanCodeIsItsKey)
 {
-    ASSERT_EQ(scancodeKeyCount, keyNameCount);
-    for (int i = 0; i < keyNameCount; ++i) {
-        const KeyName& key = keyNames[i];
-        int found = 0, scancode = 0;
-        for (int k = 0; k < scancodeKeyCount; ++k) {
-            if (scancodeKeys[k].code == key.code) ++found, scancode = scancodeKeys[k].scancode;
-        }
-        ASSERT_EQ(found, 1) << key.name << " appears " << found << " times in the scan-code table";
-        EXPECT_TRUE(sameKey(key.name, scancode));
-    }
-}
-
-TEST(KeyTables, EveryScanCodeIsAKnownKeyAndEachAppearsOnce)
-{
-    std::set<int> scancodes, codes;
     for (int k = 0; k < scancodeKeyCount; ++k) {
-        const ScancodeKey& entry = scancodeKeys[k];
-        SCOPED_TRACE(testing::Message() << "scan code " << entry.scancode << ", key number " << int{entry.code});
-        EXPECT_GT(entry.scancode, SDL_SCANCODE_UNKNOWN);
-        EXPECT_LT(entry.scancode, SDL_NUM_SCANCODES);
-        EXPECT_TRUE(scancodes.insert(entry.scancode).second) << "a scan code twice";
-        EXPECT_TRUE(codes.insert(entry.code).second) << "a key number twice";
-        const char* name = keyNameOfCode(entry.code);
-        ASSERT_NE(name, nullptr) << "a key number that the key table does not have";
-        EXPECT_TRUE(sameKey(name, entry.scancode));
+        EXPECT_TRUE(scancodeKeys[k].scancode > SDL_SCANCODE_UNKNOWN && scancodeKeys[k].scancode < SDL_NUM_SCANCODES)
+            << "scan code " << scancodeKeys[k].scancode;
     }
+    expectCompleteKeyTable(
+        scancodeKeys, scancodeKeyCount, [](const ScancodeKey& entry) { return std::to_string(entry.scancode); },
+        [](const std::string& name, const ScancodeKey& entry) { return sameKey(name, entry.scancode); });
 }
 
-TEST(KeyTables, TheNameCheckTellsKeysApart)
+TEST(SdlKeys, TheNameCheckTellsKeysApart)
 {
     // Neighbours and look-alikes that a slip in either table could swap.
     EXPECT_TRUE(sameKey("SUBTRACT", SDL_SCANCODE_KP_MINUS));

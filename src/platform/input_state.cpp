@@ -1,0 +1,60 @@
+// One input state for the backends that keep their keys, mouse and cursor themselves.
+#include "platform/input_state.h"
+
+#include <cstring>
+
+// Plain statics without destructors: usable at any point of the program's exit.
+static std::uint8_t keys[256];
+static MouseState mouse;  // motion and wheel since the last read; the buttons as they are
+static std::int32_t cursorX = 0;
+static std::int32_t cursorY = 0;
+
+void inputStateReset()
+{
+    std::memset(keys, 0, sizeof keys);
+    mouse = MouseState{};
+    cursorX = 0;
+    cursorY = 0;
+}
+
+void inputStateSetKey(int code, bool down)
+{
+    if (code > 0 && code < 256) keys[code] = down ? 0x80 : 0;
+}
+
+void inputStateReleaseKeys() { std::memset(keys, 0, sizeof keys); }
+
+void inputStateMoveMouse(int dx, int dy, int wheel)
+{
+    mouse.x += dx;
+    mouse.y += dy;
+    mouse.wheel += wheel;
+}
+
+void inputStateSetButton(int button, bool down)
+{
+    if (button >= 0 && button < 4) mouse.buttons[button] = down ? 0x80 : 0;
+}
+
+void inputStateSetCursor(int x, int y)
+{
+    cursorX = x;
+    cursorY = y;
+}
+
+void inputStateReadKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
+
+void inputStateReadMouse(MouseState* state)
+{
+    *state = mouse;
+    mouse.x = 0;
+    mouse.y = 0;
+    mouse.wheel = 0;
+}
+
+bool inputStateCursor(std::int32_t* x, std::int32_t* y)
+{
+    *x = cursorX;
+    *y = cursorY;
+    return true;
+}

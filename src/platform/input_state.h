@@ -1,0 +1,26 @@
+// The keys, mouse and cursor of a backend that keeps them itself (headless, browser): one state
+// that its events set and that the input devices read.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/in.h"
+
+// Forgets every key and button, the motion, the wheel and the cursor.
+void inputStateReset();
+// Presses or releases a key (platform/keys.h numbering); other numbers are ignored.
+void inputStateSetKey(int code, bool down);
+// Releases every key: the window lost the focus, and keys let go elsewhere send no key-up.
+void inputStateReleaseKeys();
+// Adds motion and wheel turns (120 a notch) for the next mouse read.
+void inputStateMoveMouse(int dx, int dy, int wheel);
+// Presses or releases mouse button 0-3; other numbers are ignored.
+void inputStateSetButton(int button, bool down);
+// Puts the cursor at a screen position.
+void inputStateSetCursor(int x, int y);
+
+// What the backend's table hands the input devices: the 256 key bytes (0x80 while down), the
+// mouse (motion and wheel since the last read, which starts them afresh) and the cursor.
+void inputStateReadKeys(std::uint8_t keys[256]);
+void inputStateReadMouse(MouseState* state);
+bool inputStateCursor(std::int32_t* x, std::int32_t* y);
