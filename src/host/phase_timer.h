@@ -10,11 +10,12 @@ enum FramePhase : int {
     phaseTriangles,
     phaseMelt,
     phasePresent,
+    phaseChecksum,
     phaseCount,
 };
 
 inline constexpr const char* framePhaseNames[phaseCount] = {
-    "background", "text", "pipeline", "triangles", "melt", "present",
+    "background", "text", "pipeline", "triangles", "melt", "present", "checksum",
 };
 
 struct PhaseTimer {

@@ -12,6 +12,7 @@
 #include "host/command_line.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/replay.h"
 #include "host/saved_frame_files.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
@@ -133,7 +134,17 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error) || !enterDataDirectory(&commandLine, &error)) {
+    if (!commandLine.play.empty() && !commandLine.holds.empty()) {
+        *status = badCommandLine("--play takes the keys from the replay: give one of --play and --hold");
+        return false;
+    }
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
+    theEngine.frameLimit = commandLine.frames;
+    if ((*status = openReplay(commandLine, &theEngine)) != 0) return false;
+    if (!enterDataDirectory(&commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
@@ -141,7 +152,6 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
-    theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.savedRanges = commandLine.savedRanges;
@@ -157,6 +167,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
             theEngine.createDevice(fullScreen, 32)) {
             parts.load();
+            checkReplayAssets();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
                       "system!\n And have a good enough video card to support this application!\n");
@@ -180,6 +191,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
+    status = finishReplay(theEngine.presentedFrames, status);
     return checkedOutput(status);
 }
 
