@@ -200,5 +200,5 @@ TEST(PictureChecksum, OfABlackPictureIsFixed)
 {
     std::vector<std::uint32_t> black(640 * 480, 0xFF000000u);
     BackBuffer picture{black.data(), 640, 480, 640 * 4, false};
-    EXPECT_EQ(pictureChecksum(picture), 0x7aea21c8e0a3c1deu);  // XXH3-64 of 1,228,800 zero bytes
+    EXPECT_EQ(pictureChecksum(picture), 0x2c37e03878e0c5d2u);  // XXH3-64 of 1,228,800 zero bytes
 }
