@@ -15,6 +15,7 @@
   for (const [name, value] of params) {
     if (valued.includes(name)) args.push('--' + name, value);
     else if (flags.includes(name)) args.push('--' + name);
+    else if (['play', 'dropped', 'record'].includes(name)) continue;  // web/replay.js takes these
     else console.warn('vortan: query parameter "' + name + '" is not an option of the page');
   }
 
