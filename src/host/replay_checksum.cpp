@@ -5,43 +5,24 @@
 #include <cstddef>
 #include <vector>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
+#include "host/picture_hash.h"
 #include "pipeline/regular_file.h"
 
 static_assert(std::endian::native == std::endian::little, "the checksum's bytes are those of little-endian words");
 
-std::uint64_t bytesChecksum(const void* bytes, std::size_t count) { return XXH3_64bits(bytes, count); }
+#if defined(VORTAN_CHECKSUM_AVX2)
+std::uint64_t pictureChecksumAvx2(const BackBuffer& picture);
+#endif
 
-// Hashes count words from the picture with their fourth byte cleared, a block at a time.
-static void hashColours(XXH3_state_t* state, const std::uint32_t* words, std::size_t count)
-{
-    constexpr std::size_t blockWords = 1024;
-    std::uint32_t block[blockWords];
-    while (count > 0) {
-        std::size_t take = count < blockWords ? count : blockWords;
-        for (std::size_t i = 0; i < take; ++i) block[i] = words[i] & 0x00FFFFFFu;
-        XXH3_64bits_update(state, block, take * sizeof block[0]);
-        words += take;
-        count -= take;
-    }
-}
+std::uint64_t bytesChecksum(const void* bytes, std::size_t count) { return XXH3_64bits(bytes, count); }
 
 std::uint64_t pictureChecksum(const BackBuffer& picture)
 {
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
-    if (picture.words == nullptr || picture.width <= 0 || picture.height <= 0) return XXH3_64bits_digest(&state);
-    auto width = static_cast<std::size_t>(picture.width);
-    auto rows = static_cast<std::size_t>(picture.height);
-    auto pitchWords = static_cast<std::size_t>(picture.pitch) / 4;
-    if (pitchWords == width) {
-        hashColours(&state, picture.words, width * rows);  // rows without gaps: one run
-    } else {
-        for (std::size_t y = 0; y < rows; ++y) hashColours(&state, picture.words + y * pitchWords, width);
-    }
-    return XXH3_64bits_digest(&state);
+#if defined(VORTAN_CHECKSUM_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return pictureChecksumAvx2(picture);
+#endif
+    return hashPicture(picture);
 }
 
 static bool fileChecksum(const char* path, std::uint64_t* checksum, std::string* error)
