@@ -9,9 +9,10 @@
   const storageKey = 'vortan-replay';
   const Module = window.Module;
 
-  // verdict: "all equal", "frame K differs", a refusal, or null while none is known; equal: true,
-  // false or null; frame: the first differing frame; recording: the recorded file's text.
-  const state = { playing: false, recording: params.has('record'), verdict: null, equal: null, frame: null, recording: null, error: null };
+  // playing, recording: what this run does; verdict: "N frames, all equal", "frame K differs", a
+  // refusal, or null while none is known; equal: true, false or null; frame: the first differing
+  // frame; recorded: the recorded file's text once the run has ended; error: a replay not read.
+  const state = { playing: false, recording: params.has('record'), verdict: null, equal: null, frame: null, recorded: null, error: null };
   window.vortan.replay = state;
 
   const bar = document.createElement('span');
@@ -89,8 +90,10 @@
   Module.onFinish = function (status) {
     if (finished) finished(status);
     if (!state.recording || !Module.FS.analyzePath(recordPath).exists) return;
+    // The browser's file system gives the new file no permissions (its umask is all ones).
+    Module.FS.chmod(recordPath, 0o644);
     const text = Module.FS.readFile(recordPath, { encoding: 'utf8' });
-    state.recording = text;
+    state.recorded = text;
     const link = document.createElement('a');
     link.id = 'replay-download';
     link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));

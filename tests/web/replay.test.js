@@ -105,7 +105,7 @@ describe('replays on the page', () => {
       const file = path.join(scratch, 'page.vrp');
       await (await download).saveAs(file);
       const text = fs.readFileSync(file, 'utf8');
-      assert.equal(text, await page.evaluate(() => window.vortan.replay.recording));
+      assert.equal(text, await page.evaluate(() => window.vortan.replay.recorded));
       assert.ok(frameCount(text) >= 250);
       assert.match(text, /\n40 [0-9a-f]{16} \+SPACE\n/);
       const [status, out, errors] = playNatively(file);
