@@ -1,4 +1,4 @@
-// Time spent in each phase of a frame, for the --bench report.
+// Time spent in each phase of a frame, for the --bench report (checksum: only when a replay is played or recorded).
 #pragma once
 
 #include <chrono>

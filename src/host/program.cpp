@@ -60,6 +60,7 @@ static void printBenchReport(std::int64_t frames, double seconds)
     double count = static_cast<double>(frames);
     std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
+        if (phase == phaseChecksum && theEngine.replay == nullptr) continue;  // only replays take checksums
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
