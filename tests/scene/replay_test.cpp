@@ -184,14 +184,18 @@ TEST(Replay, SignalsEndARecordingThatThenPlays)
     for (int signal : {SIGTERM, SIGINT}) {
         ScratchFolder scratch;
         std::string file = scratch.path + "/run.vrp";
+        std::string firstFrame = scratch.path + "/30.png";
         StartedProgram started;
-        startProgram(VORTAN_PROGRAM, {"--headless", "--data", VORTAN_ASSETS, "--hold", "SPACE@20-80", "--record", file}, {},
-                     &started);
+        startProgram(VORTAN_PROGRAM,
+                     {"--headless", "--data", VORTAN_ASSETS, "--hold", "SPACE@20-80", "--save-frame", "30:" + firstFrame, "--record", file},
+                     {}, &started);
         ASSERT_GT(started.pid, 0);
-        usleep(700000);
+        // The signal comes once frame 30 has been presented (and written), however slow the build.
+        for (int wait = 0; wait < 1200 && !fs::exists(firstFrame); ++wait) usleep(50000);
         kill(started.pid, signal);
         ProgramRun run = finishProgram(&started);
         ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_GE(countOf(contentsOf(file)), 30u);
         ProgramRun played = play(file);
         EXPECT_EQ(played.status, 0) << played.errors;
         EXPECT_EQ(played.out, std::string("replay: ") + std::to_string(countOf(contentsOf(file))) + " frames, all equal\n");
