@@ -14,4 +14,8 @@ static void loadScene()
     theScene.load();
 }
 
-int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{loadScene, runSceneFrame}); }
+int main(int argc, char** argv)
+{
+    ProgramParts parts{loadScene, runSceneFrame, {sceneAssetFiles, sceneAssetFiles + sceneAssetCount}};
+    return programMain(argc, argv, parts);
+}
