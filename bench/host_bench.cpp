@@ -1,10 +1,11 @@
-// Host costs: presenting one frame through a real SDL window, plain or enlarged, and drawing the status line.
+// Host costs: presenting one frame through a real SDL window, plain or enlarged, drawing the status line, and the replay checksum.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "surface/graphics_context.h"
+#include "host/replay_checksum.h"
 #include "host/text_overlay.h"
 #include "platform/font.h"
 #include "platform/picture_scale.h"
@@ -85,3 +86,18 @@ static void statusLine(benchmark::State& state)
     fontRelease(overlay.font);
 }
 BENCHMARK(statusLine)->Unit(benchmark::kMicrosecond);
+
+// The replays' checksum of one 640x480 picture (XXH3-64 of its colour bytes), taken of every
+// presented frame while a run is recorded or played.
+static void checksumOneFrame(benchmark::State& state)
+{
+    std::vector<std::uint32_t> words(640 * 480);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    BackBuffer picture{words.data(), 640, 480, 640 * 4, false};
+    for (auto _ : state) {
+        ++words[0];
+        benchmark::DoNotOptimize(pictureChecksum(picture));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 640 * 480 * 4);
+}
+BENCHMARK(checksumOneFrame)->Unit(benchmark::kMicrosecond);

@@ -82,6 +82,7 @@
     controls.start(function (key, down) {
       if (Module.running && Module.finishStatus === undefined) Module.ccall('webTouchKey', null, ['string', 'number'], [key, down ? 1 : 0]);
     });
+    window.VortanReplay.prepare(window.Module);
     const script = document.createElement('script');
     script.src = 'vortan.js';
     document.body.appendChild(script);
@@ -100,5 +101,6 @@
     get active() { return window.Module !== undefined && Module.active === true; },
     get failed() { return failed; },
     layout: layout.state,
+    get replay() { return window.VortanReplay.state || null; },
   };
 })();

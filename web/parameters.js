@@ -25,6 +25,10 @@
     { name: 'hold', shape: 'KEY@A-B', option: '--hold', repeat: true, accepts: 'KEY@A or KEY@A-B: a key (SPACE, R, UP, DOWN, A, F1, ...) held from frame A to frame B (from 1); may be repeated', check: hold },
     { name: 'data', shape: 'DIR', option: '--data', accepts: "a folder of the page's own file system that holds img/ and mesh/", check: (v) => v !== '' },
     { name: 'bench', shape: '', option: '--bench', flag: true, accepts: 'no value: draws as fast as it can and shows the frame rate at the end', check: (v) => v === '' },
+    // The replay's parameters are web/replay.js's to act on; they become no option here.
+    { name: 'play', shape: 'URL', accepts: 'the address of a replay file to play (such as replays/melt.vrp)', check: (v) => v !== '' },
+    { name: 'record', shape: '', flag: true, accepts: 'no value: records the run; Stop offers the recording', check: (v) => v === '' },
+    { name: 'dropped', shape: 'NAME', hidden: true, accepts: 'the name of a replay file given to the page', check: (v) => v !== '' },
   ];
 
   // What is shown of a value: long ones are cut.
@@ -38,7 +42,7 @@
 
   // The page's own list, for the error box.
   function listText() {
-    const lines = list.map((entry) => {
+    const lines = list.filter((entry) => !entry.hidden).map((entry) => {
       const left = '?' + entry.name + (entry.flag ? '' : '=' + entry.shape);
       return left.padEnd(14) + ' ' + entry.accepts;
     });
@@ -57,7 +61,7 @@
       seen.add(name);
       if (!entry.check(value)) return { error: lineFor(entry, value) };
       given[name] = value;
-      if (entry.flag) args.push(entry.option);
+      if (entry.flag && entry.option) args.push(entry.option);
       else if (entry.option) args.push(entry.option, value);
     }
     return { args, fps: given.fps !== undefined ? Number(given.fps) : 60, bench: given.bench !== undefined, given };

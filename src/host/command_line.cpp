@@ -25,6 +25,8 @@ const char usageText[] =
     "  --scale N            a window N times as large (1 to 8), each pixel an N x N block\n"
     "  --fullscreen         cover the screen, the picture enlarged as far as it fits; Escape ends\n"
     "  --bench              print the frame rate and the mean time of each phase at the end\n"
+    "  --record FILE        write the run's keys and its frames' checksums to FILE as a replay\n"
+    "  --play FILE          play the replay in FILE: its keys, each frame checked against it\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -106,7 +108,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             hasValue = true;
         }
         bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame" ||
-                          option == "--save-frames" || option == "--fps" || option == "--scale";
+                          option == "--save-frames" || option == "--fps" || option == "--scale" ||
+                          option == "--play" || option == "--record";
         if (takesValue && !hasValue) {
             if (i + 1 == argc) {
                 *error = "option " + option + " needs a value";
@@ -143,6 +146,9 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
             good = parseBounded(value, 1, 1000, &commandLine->fps);
         } else if (option == "--scale") {
             good = parseBounded(value, 1, 8, &commandLine->scale);
+        } else if (option == "--play" || option == "--record") {
+            good = !value.empty();
+            (option == "--play" ? commandLine->play : commandLine->record) = value;
         } else if (option == "--fullscreen") {
             commandLine->fullScreen = true;
         } else if (option == "--bench") {

@@ -21,6 +21,8 @@ struct CommandLine {
     int fps = 0;                // --fps: 0 means unpaced
     int scale = 1;              // --scale
     bool fullScreen = false;    // --fullscreen
+    std::string play;           // --play: a replay to play, empty for none
+    std::string record;         // --record: where to write the run's replay, empty for nowhere
     bool help = false;          // --help
     bool version = false;       // --version
     std::vector<std::string> options;  // the options given, by name ("--fps"), in order

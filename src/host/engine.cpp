@@ -3,6 +3,7 @@
 
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/replay.h"
 #include "platform/font.h"
 #include "platform/in.h"
 #include "platform/png_file.h"
@@ -145,14 +146,32 @@ static void saveFrames(Engine* engine, std::int64_t frame)
     }
 }
 
+// Checks the frame about to be presented against the replay; the first that differs ends a
+// headless run, and stays in a window for a person to look at.
+static void checkReplayFrame(Engine* engine, std::int64_t frame)
+{
+    if (engine->graphics.backBuffer == nullptr) return;
+    phaseTimer.start();
+    bool same = engine->replay->checkFrame(frame, *engine->graphics.backBuffer);
+    phaseTimer.mark(phaseChecksum);
+    if (same) return;
+    if (engine->replay->holdDifference) {
+        engine->freezeAfter = frame;
+    } else {
+        sysPostMessage(engine->window, messageClose, 0, 0);
+    }
+}
+
 void Engine::drawFrame(FrameCallback frameCallback)
 {
     input.keyboard.read();
+    if (replay != nullptr) replay->takeKeys(presentedFrames + 1, input.keyboard.keyState);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
     if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, presentedFrames + 1);
+    if (replay != nullptr) checkReplayFrame(this, presentedFrames + 1);
     phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);

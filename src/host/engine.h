@@ -14,6 +14,7 @@
 #include "surface/frame_surface.h"
 
 struct Window;
+struct ReplayRun;
 
 // Called once per rendered frame with the engine's frameContext.
 using FrameCallback = void (*)(void* context);
@@ -45,6 +46,7 @@ struct Engine {
     FramePacer pacer;                      // at most so many frames a second; unpaced by default
     int windowScale = 1;                   // the window is so many times the picture's size
     bool fullScreen = false;               // the window covers the screen; Escape closes it
+    ReplayRun* replay = nullptr;           // the replay played or recorded (--play, --record), if any
 
     ~Engine();
 

@@ -1,4 +1,4 @@
-// Time spent in each phase of a frame, for the --bench report.
+// Time spent in each phase of a frame, for the --bench report (checksum: only when a replay is played or recorded).
 #pragma once
 
 #include <chrono>
@@ -10,11 +10,12 @@ enum FramePhase : int {
     phaseTriangles,
     phaseMelt,
     phasePresent,
+    phaseChecksum,
     phaseCount,
 };
 
 inline constexpr const char* framePhaseNames[phaseCount] = {
-    "background", "text", "pipeline", "triangles", "melt", "present",
+    "background", "text", "pipeline", "triangles", "melt", "present", "checksum",
 };
 
 struct PhaseTimer {

@@ -13,6 +13,7 @@
 #include "host/data_folder.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/replay.h"
 #include "host/saved_frame_files.h"
 #include "host/screen_fit.h"
 #include "platform/install_paths.h"
@@ -68,6 +69,7 @@ static void printBenchReport(std::int64_t frames, double seconds)
     double count = static_cast<double>(frames);
     std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
+        if (phase == phaseChecksum && theEngine.replay == nullptr) continue;  // only replays take checksums
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
@@ -143,8 +145,17 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error) ||
-        !enterDataDirectory(commandLine, &error)) {
+    if (!commandLine.play.empty() && !commandLine.holds.empty()) {
+        *status = badCommandLine("--play takes the keys from the replay: give one of --play and --hold");
+        return false;
+    }
+    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error)) {
+        *status = badCommandLine(error);
+        return false;
+    }
+    theEngine.frameLimit = commandLine.frames;  // a played replay may lower it to its length
+    if ((*status = openReplay(commandLine, &theEngine)) != 0) return false;
+    if (!enterDataDirectory(commandLine, &error)) {
         *status = badCommandLine(error);
         return false;
     }
@@ -156,7 +167,6 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine(error);
         return false;
     }
-    theEngine.frameLimit = commandLine.frames;
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.savedRanges = commandLine.savedRanges;
@@ -173,6 +183,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
             theEngine.createDevice(fullScreen, 32)) {
             if (commandLine.dataDirectory.empty()) enterInstalledDataFolder(parts.assets);
             parts.load();
+            checkReplayAssets();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
                       "system!\n And have a good enough video card to support this application!\n");
@@ -196,6 +207,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
+    status = finishReplay(theEngine.presentedFrames, status);
     return checkedOutput(status);
 }
 

@@ -379,6 +379,13 @@ static void runPasses()
     }
 }
 
+// The page's own way to close the window, as a person closes one on the desktop (its Stop
+// button when it records): Module._vortanClose().
+extern "C" EMSCRIPTEN_KEEPALIVE void vortanClose()
+{
+    if (canvasWindow != nullptr) postEvent(messageClose, 0, 0);
+}
+
 static void animationFrame()
 {
     webNoteCallback();

@@ -1,0 +1,141 @@
+// Playing and recording runs: keys in or out of a replay, each frame checked, the verdict.
+#include "host/replay.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "host/command_line.h"
+#include "host/engine.h"
+#include "host/error.h"
+#include "host/replay_checksum.h"
+#include "platform/replace_file.h"
+
+#ifndef VORTAN_VERSION
+#define VORTAN_VERSION "unknown"
+#endif
+
+ReplayRun replayRun;
+
+void ReplayRun::takeKeys(std::int64_t frame, std::uint8_t keyState[256])
+{
+    if (playing) {
+        for (; nextChange < played.changes.size() && played.changes[nextChange].frame == frame; ++nextChange) {
+            playedDown[played.changes[nextChange].code] = played.changes[nextChange].down;
+        }
+        for (int code = 0; code < 256; ++code) keyState[code] = playedDown[code] ? 0x80 : 0;
+    }
+    if (!recording) return;
+    for (int code = 1; code < 256; ++code) {
+        bool isDown = (keyState[code] & 0x80) != 0;
+        if (isDown == recordedDown[code]) continue;
+        recordedDown[code] = isDown;
+        recorded.changes.push_back(ReplayKeyChange{frame, code, isDown});
+    }
+}
+
+bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
+{
+    std::uint64_t checksum = pictureChecksum(picture);
+    if (recording) recorded.checksums.push_back(checksum);
+    if (!playing || differingFrame != 0 || frame < 1 || static_cast<std::uint64_t>(frame) > played.checksums.size()) return true;
+    std::uint64_t expected = played.checksums[static_cast<std::size_t>(frame - 1)];
+    checkedFrames = frame;
+    if (checksum == expected) return true;
+    differingFrame = frame;
+    std::fprintf(stderr, "replay: frame %" PRId64 " differs: recorded %016" PRIx64 ", drawn %016" PRIx64 "\n", frame, expected, checksum);
+    std::fflush(stderr);
+    return false;
+}
+
+// A path made absolute against the working directory; false with the reason in error.
+static bool absolutePath(std::string* path, std::string* error)
+{
+    std::error_code failure;
+    std::string absolute = std::filesystem::absolute(*path, failure).string();
+    if (failure) {
+        *error = "cannot resolve " + *path + ": " + failure.message();
+        return false;
+    }
+    *path = absolute;
+    return true;
+}
+
+int openReplay(const CommandLine& commandLine, Engine* engine)
+{
+    std::string error;
+    ReplayRun& run = replayRun;
+    run.frameLimit = commandLine.frames;
+    run.holdDifference = !commandLine.headless;
+    if (!commandLine.play.empty()) {
+        if (!readReplayFile(commandLine.play, &run.played, &error)) {
+            std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
+            return 2;
+        }
+        run.playing = true;
+        auto count = static_cast<std::int64_t>(run.played.checksums.size());
+        if (engine->frameLimit == 0 || engine->frameLimit > count) engine->frameLimit = count;
+    }
+    if (!commandLine.record.empty()) {
+        run.recordPath = commandLine.record;
+        if (!absolutePath(&run.recordPath, &error) || !replaceableFile(run.recordPath.c_str(), &error)) {
+            std::fprintf(stderr, "vortan: --record %s: %s\n", commandLine.record.c_str(), error.c_str());
+            return 2;
+        }
+        run.recording = true;
+        run.recorded.program = VORTAN_VERSION;
+    }
+    if (run.playing || run.recording) engine->replay = &run;
+    return 0;
+}
+
+void checkReplayAssets()
+{
+    ReplayRun& run = replayRun;
+    if (!run.playing && !run.recording) return;
+    std::uint64_t digest = 0;
+    std::string error;
+    if (!assetDigest(&digest, &error)) throw Err(error);
+    run.recorded.assets = digest;
+    if (!run.playing || run.played.assets == digest) return;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "This replay was made with other assets (pictures or model) than these: its digest is %016" PRIx64
+                  ", theirs %016" PRIx64 ". It cannot be played with them.",
+                  run.played.assets, digest);
+    throw Err(text);
+}
+
+// The verdict of a played replay: 0 when every frame it was to show was equal.
+static int playVerdict(std::int64_t presentedFrames)
+{
+    const ReplayRun& run = replayRun;
+    auto count = static_cast<std::int64_t>(run.played.checksums.size());
+    if (run.differingFrame != 0) return 1;
+    std::int64_t wanted = run.frameLimit > 0 && run.frameLimit < count ? run.frameLimit : count;
+    if (presentedFrames < wanted || run.checkedFrames < wanted) {
+        std::fprintf(stderr, "replay: ended after %" PRId64 " of %" PRId64 " frames, which were equal\n", run.checkedFrames, count);
+        return 1;
+    }
+    if (wanted == count) std::printf("replay: %" PRId64 " frames, all equal\n", count);
+    if (wanted != count) std::printf("replay: %" PRId64 " of %" PRId64 " frames, all equal\n", wanted, count);
+    return 0;
+}
+
+int finishReplay(std::int64_t presentedFrames, int status)
+{
+    ReplayRun& run = replayRun;
+    if (run.playing && playVerdict(presentedFrames) != 0 && status == 0) status = 1;
+    if (!run.recording) return status;
+    std::string error;
+    if (run.recorded.checksums.empty()) {
+        std::fprintf(stderr, "vortan: no frame was presented, so no replay was written to %s\n", run.recordPath.c_str());
+        return 1;
+    }
+    if (!writeReplayFile(run.recordPath, run.recorded, &error)) {
+        std::fprintf(stderr, "vortan: the replay was not written to %s: %s\n", run.recordPath.c_str(), error.c_str());
+        return 1;
+    }
+    return status;
+}

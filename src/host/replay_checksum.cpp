@@ -1,0 +1,52 @@
+// XXH3-64 of pictures and asset files, compiled from the header alone in every build.
+#include "host/replay_checksum.h"
+
+#include <bit>
+#include <cstddef>
+#include <vector>
+
+#include "host/picture_hash.h"
+#include "pipeline/regular_file.h"
+
+static_assert(std::endian::native == std::endian::little, "the checksum's bytes are those of little-endian words");
+
+#if defined(VORTAN_CHECKSUM_AVX2)
+std::uint64_t pictureChecksumAvx2(const BackBuffer& picture);
+#endif
+
+std::uint64_t bytesChecksum(const void* bytes, std::size_t count) { return XXH3_64bits(bytes, count); }
+
+std::uint64_t pictureChecksum(const BackBuffer& picture)
+{
+#if defined(VORTAN_CHECKSUM_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return pictureChecksumAvx2(picture);
+#endif
+    return hashPicture(picture);
+}
+
+static bool fileChecksum(const char* path, std::uint64_t* checksum, std::string* error)
+{
+    RegularFile file(path);
+    std::vector<unsigned char> bytes;
+    if (file.isOpen() && file.size() <= (std::uint64_t{1} << 30)) bytes.resize(static_cast<std::size_t>(file.size()));
+    if (!file.isOpen() || bytes.size() != file.size() || file.readAt(0, bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size())) {
+        *error = std::string("cannot read ") + path + " for the assets' digest";
+        return false;
+    }
+    *checksum = XXH3_64bits(bytes.data(), bytes.size());
+    return true;
+}
+
+bool assetDigest(std::uint64_t* digest, std::string* error)
+{
+    static const char* const paths[] = {"img/lsd-1.bmp", "img/lsd-2.bmp", "mesh/tank1.plg"};
+    unsigned char bytes[3 * 8];
+    for (int file = 0; file < 3; ++file) {
+        std::uint64_t checksum = 0;
+        if (!fileChecksum(paths[file], &checksum, error)) return false;
+        for (int i = 0; i < 8; ++i) bytes[file * 8 + i] = static_cast<unsigned char>(checksum >> (8 * i));
+    }
+    *digest = XXH3_64bits(bytes, sizeof bytes);
+    return true;
+}

@@ -1,0 +1,19 @@
+// The checksums of a replay: one of each presented picture, one digest of the assets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backbuffer.h"
+
+// XXH3-64 (seed 0) of the picture's colours: the pixels top row first, left to right, each
+// as the four bytes blue, green, red, 0 (its 0x00RRGGBB word in little-endian order), so that
+// every home computes the same value whatever it keeps in the fourth byte.
+std::uint64_t pictureChecksum(const BackBuffer& picture);
+// The same checksum of count bytes already in that order.
+std::uint64_t bytesChecksum(const void* bytes, std::size_t count);
+
+// The digest of the demo's three assets in the working directory (img/lsd-1.bmp,
+// img/lsd-2.bmp, mesh/tank1.plg): XXH3-64 of their three XXH3-64 checksums, each as eight
+// little-endian bytes. False with the reason in error when one cannot be read.
+bool assetDigest(std::uint64_t* digest, std::string* error);

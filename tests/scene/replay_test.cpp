@@ -1,0 +1,203 @@
+// Replays from the outside: the recorded ones verify headless, a changed checksum or a moved key
+// fails at its frame, bad files and other assets are refused before the first frame, and a
+// recording survives every way a run ends.
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+static const std::string replays = VORTAN_REPLAYS;
+
+static ProgramRun play(const std::string& file, std::vector<std::string> more = {}, const RunSettings& settings = {})
+{
+    std::vector<std::string> arguments = {"--headless", "--data", VORTAN_ASSETS, "--play", file};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runProgram(VORTAN_PROGRAM, arguments, settings);
+}
+
+static void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The text with the line of the frame changed by edit.
+static std::string editFrame(std::string text, long frame, std::string (*edit)(const std::string& line))
+{
+    std::string start = std::string("\n") + std::to_string(frame) + " ";
+    std::size_t at = text.find(start);
+    EXPECT_NE(at, std::string::npos) << frame;
+    std::size_t end = text.find('\n', at + 1);
+    return text.replace(at + 1, end - at - 1, edit(text.substr(at + 1, end - at - 1)));
+}
+
+static std::size_t countOf(const std::string& text) { return static_cast<std::size_t>(std::stol(text.substr(text.find("\nframes ") + 8))); }
+
+struct RecordedReplay : testing::TestWithParam<std::string> {};
+
+TEST_P(RecordedReplay, VerifiesHeadless)
+{
+    std::string file = replays + "/" + GetParam();
+    ProgramRun run = play(file);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out, std::string("replay: ") + std::to_string(countOf(contentsOf(file))) + " frames, all equal\n");
+    EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, RecordedReplay, testing::Values("melt.vrp", "long.vrp"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param.substr(0, info.param.find('.')); });
+
+struct SpoiltReplay {
+    const char* name;
+    long differs;                                   // the frame that must be reported
+    long line;                                      // the frame whose line is changed
+    std::string (*edit)(const std::string&);        // the change
+    long otherLine = 0;                             // and another, when not 0
+    std::string (*otherEdit)(const std::string&) = nullptr;
+};
+
+static std::string flipDigit(const std::string& line)
+{
+    std::string changed = line;
+    std::size_t digit = changed.find(' ') + 5;
+    changed[digit] = changed[digit] == '0' ? '1' : '0';
+    return changed;
+}
+static std::string withoutChange(const std::string& line) { return line.substr(0, line.find(' ', line.find(' ') + 1)); }
+static std::string withSpaceDown(const std::string& line) { return line + " +SPACE"; }
+static std::string withUpDown(const std::string& line) { return line + " +UP"; }
+static std::string withUpUp(const std::string& line) { return line + " -UP"; }
+
+static void PrintTo(const SpoiltReplay& spoilt, std::ostream* out) { *out << spoilt.name; }
+
+// melt.vrp, recorded in a window with keys from xdotool: UP from 73 to 123, SPACE from 129 on.
+static const SpoiltReplay spoiltReplays[] = {
+    {"ChecksumOfFrame1", 1, 1, flipDigit},
+    {"ChecksumOfFrame600", 600, 600, flipDigit},
+    {"LastChecksum", 1200, 1200, flipDigit},
+    {"SpaceLaterByAFrame", 129, 129, withoutChange, 130, withSpaceDown},
+    {"SpaceEarlierByAFrame", 128, 129, withoutChange, 128, withSpaceDown},
+    // The camera moves after the frame that reads the key is drawn: the next frame shows it.
+    {"UpLaterByAFrame", 74, 73, withoutChange, 74, withUpDown},
+    {"UpReleasedLaterByAFrame", 125, 124, withoutChange, 125, withUpUp},
+};
+
+struct WrongFrame : testing::TestWithParam<SpoiltReplay> {};
+
+TEST_P(WrongFrame, FailsAtExactlyThatFrame)
+{
+    const SpoiltReplay& spoilt = GetParam();
+    ScratchFolder scratch;
+    std::string text = editFrame(contentsOf(replays + "/melt.vrp"), spoilt.line, spoilt.edit);
+    if (spoilt.otherEdit != nullptr) text = editFrame(text, spoilt.otherLine, spoilt.otherEdit);
+    writeFile(scratch.path + "/spoilt.vrp", text);
+    ProgramRun run = play(scratch.path + "/spoilt.vrp");
+    EXPECT_EQ(run.status, 1);
+    std::regex line(std::string("replay: frame ") + std::to_string(spoilt.differs) + " differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n");
+    EXPECT_TRUE(std::regex_match(run.errors, line)) << run.errors;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, WrongFrame, testing::ValuesIn(spoiltReplays),
+                         [](const testing::TestParamInfo<SpoiltReplay>& info) { return std::string(info.param.name); });
+
+TEST(Replay, MalformedFileIsRefusedBeforeTheFirstFrame)
+{
+    ScratchFolder scratch;
+    std::string text = contentsOf(replays + "/melt.vrp");
+    writeFile(scratch.path + "/bad.vrp", editFrame(text, 700, [](const std::string&) { return std::string("700 nothex"); }));
+    ProgramRun run = play(scratch.path + "/bad.vrp", {"--record", scratch.path + "/new.vrp", "--save-frame", "1:" + scratch.path + "/1.png"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "vortan: replay " + scratch.path + "/bad.vrp: line 705: the checksum is not 16 hexadecimal digits\n");
+    EXPECT_FALSE(fs::exists(scratch.path + "/new.vrp"));
+    EXPECT_FALSE(fs::exists(scratch.path + "/1.png"));
+    run = play(scratch.path);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("regular file"), std::string::npos) << run.errors;
+}
+
+TEST(Replay, MadeWithOtherAssetsSaysSoAndEndsWithStatus1)
+{
+    ScratchFolder scratch;
+    fs::copy(VORTAN_ASSETS, scratch.path + "/assets", fs::copy_options::recursive);
+    std::ofstream(scratch.path + "/assets/mesh/tank1.plg", std::ios::app) << "# another model\n";
+    std::vector<std::string> arguments = {"--headless", "--data", scratch.path + "/assets", "--play", replays + "/melt.vrp"};
+    ProgramRun run = runProgram(VORTAN_PROGRAM, arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("made with other assets"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("differs"), std::string::npos) << run.errors;
+}
+
+TEST(Replay, PlayWithHoldIsAUsageError)
+{
+    ProgramRun run = play(replays + "/melt.vrp", {"--hold", "SPACE@1-10"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("give one of --play and --hold"), std::string::npos) << run.errors;
+}
+
+// Played with --record, from a relative path in the working folder: the same file again.
+TEST(Replay, PlayedAndRecordedGivesTheSameReplay)
+{
+    ScratchFolder scratch;
+    fs::copy_file(replays + "/melt.vrp", scratch.path + "/melt.vrp");
+    RunSettings here;
+    here.folder = scratch.path;
+    ProgramRun run = play("melt.vrp", {"--record", "again.vrp"}, here);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(contentsOf(scratch.path + "/again.vrp") == contentsOf(replays + "/melt.vrp"));
+}
+
+TEST(Replay, FewerFramesThanRecordedVerifyThoseFrames)
+{
+    ProgramRun run = play(replays + "/melt.vrp", {"--frames", "150"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out, "replay: 150 of 1200 frames, all equal\n");
+}
+
+TEST(Replay, RecordingRefusesAFolderAndAFailedWriteKeepsTheOldFile)
+{
+    ScratchFolder scratch;
+    std::vector<std::string> arguments = {"--headless", "--data", VORTAN_ASSETS, "--frames", "300", "--record", scratch.path};
+    ProgramRun run = runProgram(VORTAN_PROGRAM, arguments);
+    EXPECT_EQ(run.status, 2);
+    std::string old = scratch.path + "/old.vrp";
+    writeFile(old, "what was there\n");
+    arguments.back() = old;
+    RunSettings fullDisk;
+    fullDisk.fileSizeLimit = 2000;  // 300 frames take about 6,000 bytes
+    run = runProgram(VORTAN_PROGRAM, arguments, fullDisk);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("the replay was not written to " + old), std::string::npos) << run.errors;
+    EXPECT_EQ(contentsOf(old), "what was there\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 1);
+}
+
+// A run ended by SIGTERM or SIGINT writes its recording, which then plays.
+TEST(Replay, SignalsEndARecordingThatThenPlays)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        ScratchFolder scratch;
+        std::string file = scratch.path + "/run.vrp";
+        std::string firstFrame = scratch.path + "/30.png";
+        StartedProgram started;
+        startProgram(VORTAN_PROGRAM,
+                     {"--headless", "--data", VORTAN_ASSETS, "--hold", "SPACE@20-80", "--save-frame", "30:" + firstFrame, "--record", file},
+                     {}, &started);
+        ASSERT_GT(started.pid, 0);
+        // The signal comes once frame 30 has been presented (and written), however slow the build.
+        for (int wait = 0; wait < 1200 && !fs::exists(firstFrame); ++wait) usleep(50000);
+        kill(started.pid, signal);
+        ProgramRun run = finishProgram(&started);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_GE(countOf(contentsOf(file)), 30u);
+        ProgramRun played = play(file);
+        EXPECT_EQ(played.status, 0) << played.errors;
+        EXPECT_EQ(played.out, std::string("replay: ") + std::to_string(countOf(contentsOf(file))) + " frames, all equal\n");
+    }
+}
