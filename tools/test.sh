@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds Vortan twice (optimised, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test of both builds under a private X server;
-# then the browser edition's tests (tools/web_test.sh).
+# fuzzes the readers; builds and checks the Debian package (tools/package_test.sh); then the
+# browser edition's tests (tools/web_test.sh) and the Windows edition's under Wine
+# (tools/windows_test.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/setup.sh" test
@@ -19,6 +21,7 @@ run_build() {
 run_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DVORTAN_TESTS=ON -DVORTAN_BENCH=ON
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
 "$top/tools/fuzz.sh" 30
+"$top/tools/package_test.sh"
 
 # The browser edition, against the frames of the optimised native build.
 "$top/tools/web_test.sh"

@@ -41,13 +41,29 @@ static std::size_t countOf(const std::string& text) { return static_cast<std::si
 
 struct RecordedReplay : testing::TestWithParam<std::string> {};
 
+// A build under the sanitizers plays the first frames of each replay (all 20,000 of the long one
+// take many minutes there); the optimised build plays them whole.
+#ifdef VORTAN_REPLAY_FRAMES
+static const std::size_t playedFrames = VORTAN_REPLAY_FRAMES;
+#else
+static const std::size_t playedFrames = 0;
+#endif
+
 TEST_P(RecordedReplay, VerifiesHeadless)
 {
     std::string file = replays + "/" + GetParam();
-    ProgramRun run = play(file);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.out, std::string("replay: ") + std::to_string(countOf(contentsOf(file))) + " frames, all equal\n");
-    EXPECT_EQ(run.errors, "");
+    std::size_t count = countOf(contentsOf(file));
+    if (playedFrames == 0 || playedFrames >= count) {
+        ProgramRun run = play(file);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.out, std::string("replay: ") + std::to_string(count) + " frames, all equal\n");
+        EXPECT_EQ(run.errors, "");
+    } else {
+        ProgramRun run = play(file, {"--frames", std::to_string(playedFrames)});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.out, "replay: " + std::to_string(playedFrames) + " of " + std::to_string(count) + " frames, all equal\n");
+        EXPECT_EQ(run.errors, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, RecordedReplay, testing::Values("melt.vrp", "long.vrp"),
