@@ -2,6 +2,7 @@
 #include "host/engine.h"
 #include "host/program.h"
 #include "math/trig.h"
+#include "platform/sys.h"
 #include "scene/demo_scene.h"
 
 // Constructed in this order and destroyed in the reverse one: the scene goes before the engine.
@@ -14,4 +15,8 @@ static void loadScene()
     theScene.load();
 }
 
-int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{loadScene, runSceneFrame}); }
+int main(int argc, char** argv)
+{
+    char** arguments = sysProgramArguments(&argc, argv);  // UTF-8 on every home
+    return programMain(argc, arguments, ProgramParts{loadScene, runSceneFrame});
+}

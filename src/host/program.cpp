@@ -13,6 +13,7 @@
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "host/saved_frame_files.h"
+#include "host/utf8_path.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -32,15 +33,15 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
 {
     std::error_code failure;
     for (SavedFrame& saved : commandLine->savedFrames) {
-        saved.path = std::filesystem::absolute(saved.path, failure).string();
+        saved.path = textOfPath(std::filesystem::absolute(pathOfText(saved.path), failure));
         if (failure) {
             *error = "cannot resolve " + saved.path + ": " + failure.message();
             return false;
         }
     }
     for (SavedFrameRange& range : commandLine->savedRanges) {
-        if (!std::filesystem::path(range.pattern.before).is_absolute()) {
-            std::string here = std::filesystem::current_path(failure).string();
+        if (!pathOfText(range.pattern.before).is_absolute()) {
+            std::string here = textOfPath(std::filesystem::current_path(failure));
             if (failure) {
                 *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
                 return false;
@@ -49,7 +50,7 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
         }
     }
     if (commandLine->dataDirectory.empty()) return true;
-    std::filesystem::current_path(commandLine->dataDirectory, failure);
+    std::filesystem::current_path(pathOfText(commandLine->dataDirectory), failure);
     if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
     return !failure;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/utf8_path.h"
 #include "platform/replace_file.h"
 
 bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::string* error)
@@ -11,13 +12,13 @@ bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::string* err
     std::vector<std::filesystem::path> files;  // what each path names, links and ".." resolved
     for (SavedFrame& saved : *savedFrames) {
         std::error_code failure;
-        std::filesystem::path path = std::filesystem::absolute(saved.path, failure).lexically_normal();
+        std::filesystem::path path = std::filesystem::absolute(pathOfText(saved.path), failure).lexically_normal();
         std::filesystem::path file = failure ? path : std::filesystem::weakly_canonical(path, failure);
         if (failure) {
             *error = "cannot resolve " + saved.path + ": " + failure.message();
             return false;
         }
-        saved.path = path.string();
+        saved.path = textOfPath(path);
         std::string reason;
         if (!replaceableFile(saved.path.c_str(), &reason)) {
             *error = "cannot save frame " + std::to_string(saved.frame) + ": " + reason;

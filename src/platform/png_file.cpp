@@ -1,69 +1,73 @@
-// Reading and writing PNG files with libpng's simplified interface (no longjmp); writes replace whole files.
+// Reading and writing PNG files with stb_image_write and stb_image; writes replace whole files.
 #include "platform/png_file.h"
 
-#include <png.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
-#include <cstring>
+#include <cstdio>
+#include <memory>
 
 #include "platform/replace_file.h"
 
+// Bytes from the encoder into our temporary file; a short write is remembered.
+struct PngSink {
+    std::FILE* file;
+    bool good;
+};
+
+static void writeBytes(void* context, void* data, int size)
+{
+    auto* sink = static_cast<PngSink*>(context);
+    if (sink->good && std::fwrite(data, 1, static_cast<std::size_t>(size), sink->file) != static_cast<std::size_t>(size)) {
+        sink->good = false;
+    }
+}
+
 bool writePng(const char* path, const std::uint32_t* words, int width, int height, int pitch, std::string* error)
 {
-    if (path == nullptr || words == nullptr || width <= 0 || height <= 0 || pitch < width * 4) {
+    if (path == nullptr || words == nullptr || width <= 0 || height <= 0 || pitch < width * 4 || width > 0x7FFFFFFF / 3) {
         *error = "no picture to write";
         return false;
     }
-    std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    png_byte* out = rgb.data();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = words + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch / 4);
         for (int x = 0; x < width; ++x) {
-            *out++ = static_cast<png_byte>(row[x] >> 16);
-            *out++ = static_cast<png_byte>(row[x] >> 8);
-            *out++ = static_cast<png_byte>(row[x]);
+            *out++ = static_cast<std::uint8_t>(row[x] >> 16);
+            *out++ = static_cast<std::uint8_t>(row[x] >> 8);
+            *out++ = static_cast<std::uint8_t>(row[x]);
         }
     }
     FileReplacement replacement;
     if (!beginReplacing(path, &replacement, error)) return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    // To our own temporary file: libpng removes nothing, and the target changes only when the
-    // whole picture is on the disk.
-    bool written = png_image_write_to_stdio(&image, replacement.file, 0, rgb.data(), width * 3, nullptr) != 0;
-    if (!written) {
-        *error = image.message;
-        png_image_free(&image);
-    }
+    // To our own temporary file: the target changes only when the whole picture is on the disk.
+    PngSink sink{replacement.file, true};
+    bool written = stbi_write_png_to_func(writeBytes, &sink, width, height, 3, rgb.data(), width * 3) != 0 && sink.good;
+    if (!written) *error = "cannot encode or write the picture to " + replacement.temporary;
     return finishReplacing(&replacement, written, error);
 }
 
 bool readPng(const char* path, std::vector<std::uint32_t>* words, int* width, int* height, std::string* error)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (path == nullptr || png_image_begin_read_from_file(&image, path) == 0) {
-        *error = path != nullptr ? image.message : "no file name";
-        png_image_free(&image);
+    if (path == nullptr) {
+        *error = "no file name";
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
-        *error = image.message;
-        png_image_free(&image);
+    int columns = 0;
+    int rows = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgb(stbi_load(path, &columns, &rows, &channels, 3), stbi_image_free);
+    if (rgb == nullptr) {
+        *error = std::string(path) + ": " + stbi_failure_reason();
         return false;
     }
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    words->resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < words->size(); ++i) {
-        (*words)[i] = 0xFF000000u | static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
-                      static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    *width = columns;
+    *height = rows;
+    words->resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    const stbi_uc* in = rgb.get();
+    for (std::size_t i = 0; i < words->size(); ++i, in += 3) {
+        (*words)[i] = 0xFF000000u | static_cast<std::uint32_t>(in[0]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[2];
     }
     return true;
 }
