@@ -29,6 +29,6 @@ if x86_64-w64-mingw32-objdump -p "$build/src/host/vortan.exe" | grep -qwE "rand|
 fi
 
 ctest --test-dir "$build" --output-on-failure
-"$top/tools/with_xvfb.sh" python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
+"$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
   "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
 echo "windows_test: passed in $(($(date +%s) - start)) s"

@@ -12,8 +12,8 @@ Checks (all by default):
               a close: the report, status 0
   window      the window "Vortan_C": a 640x480 client area whose frozen picture equals the
               headless frame; SPACE and R held give the melted frame; its close, status 0
-  errorbox    a missing picture: the box "Unhandled Exception!" with both texts (copied with
-              Ctrl+C), Return dismisses it, status 1
+  errorbox    a missing picture: the box "Unhandled Exception!" with both texts (read from its
+              controls by box_text.exe), Return dismisses it, status 1
   scale       --scale 2: every pixel a 2x2 block
   fullscreen  --fullscreen: the picture enlarged on black over the screen, Escape ends it, status 0
 """
@@ -28,6 +28,7 @@ WIDTH, HEIGHT = 640, 480
 TIMEOUT = 30.0
 HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-320"]
 GOLDEN_FRAMES = [1, 30, 134, 150, 230, 320, 468]
+BOX_TEXT = None  # box_text.exe, beside the tests' other programs
 
 
 def fail(message):
@@ -104,15 +105,22 @@ def check_devices(exe, assets, folder):
             fail("--save-frame 1:%s: status %d, %r" % (device, result.returncode, result.stderr[:200]))
 
 
-def check_interrupt(exe, assets):
-    program = subprocess.Popen(["wine", exe, "--headless", "--data", assets, "--bench"], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
-    time.sleep(3)
-    if program.poll() is not None:
-        fail("the --bench run ended by itself: %s" % program.stderr.read())
+def check_interrupt(exe, assets, folder):
+    # Frame 5's file tells that the loop runs, and the console's handler is in place.
+    marker = os.path.join(folder, "running.png")
+    program = subprocess.Popen(["wine", exe, "--headless", "--data", assets, "--bench", "--save-frame", "5:" + marker],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+    end = time.monotonic() + TIMEOUT
+    while not os.path.exists(marker) and program.poll() is None and time.monotonic() < end:
+        time.sleep(0.1)
+    if program.poll() is not None or not os.path.exists(marker):
+        program.kill()
+        fail("the --bench run ended by itself or never drew frame 5: %s" % program.stderr.read())
+    time.sleep(0.5)
     program.send_signal(2)
     out, errors = program.communicate(timeout=TIMEOUT)
-    if program.returncode != 0 or not out.startswith("frames "):
+    frames = int(out.split()[1]) if out.startswith("frames ") else 0
+    if program.returncode != 0 or frames < 5:
         fail("Ctrl-C: status %d, output %r, errors %r" % (program.returncode, out[:200], errors[:300]))
 
 
@@ -237,27 +245,6 @@ def check_window(display, exe, linux, assets, folder):
     finish(program, "Alt+F4", 0)
 
 
-def clipboard_text(display):
-    """The CLIPBOARD selection's text, as another X client would paste it."""
-    from Xlib import X, Xatom
-    owner = display.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-    clipboard = display.intern_atom("CLIPBOARD")
-    utf8 = display.intern_atom("UTF8_STRING")
-    target = display.intern_atom("VORTAN_PASTE")
-    owner.convert_selection(clipboard, utf8, target, X.CurrentTime)
-    end = time.monotonic() + TIMEOUT
-    while time.monotonic() < end:
-        while display.pending_events():
-            event = display.next_event()
-            if event.type == X.SelectionNotify and event.property != X.NONE:
-                value = owner.get_full_property(target, X.AnyPropertyType)
-                return value.value.decode("utf-8", "replace") if value is not None else ""
-            if event.type == X.SelectionNotify:
-                return ""
-        time.sleep(0.05)
-    return ""
-
-
 def check_error_box(display, exe, folder):
     empty = os.path.join(folder, "no-assets")
     os.makedirs(empty, exist_ok=True)
@@ -266,15 +253,9 @@ def check_error_box(display, exe, folder):
     time.sleep(0.5)
     if program.poll() is not None:
         fail("the program did not wait for its box")
-    xdotool("windowfocus", "--sync", box.id)
-    xdotool("key", "--window", box.id, "ctrl+c")
-    text = ""
-    end = time.monotonic() + 5
-    while "lsd-1.bmp" not in text and time.monotonic() < end:
-        time.sleep(0.3)
-        text = clipboard_text(display)
-    if "Unhandled Exception!" not in text or "Error Loading Bitmap: lsd-1.bmp" not in text:
-        fail("the box's texts, copied: %r" % text)
+    texts = wine(BOX_TEXT, []).stdout.splitlines()
+    if texts != ["caption: Unhandled Exception!\\n", "text: Error Loading Bitmap: lsd-1.bmp"]:
+        fail("the box's texts, read from its controls: %r" % texts)
     xdotool("key", "--window", box.id, "Return")
     finish(program, "Return on the box", 1)
 
@@ -310,10 +291,16 @@ def check_full_screen(display, exe, linux, assets, folder):
 
 
 def main():
+    global BOX_TEXT
     exe, linux, assets, golden = (os.path.abspath(path) for path in sys.argv[1:5])
+    BOX_TEXT = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "box_text.exe")
     checks = sys.argv[5:] or ["headless", "unicode", "devices", "interrupt", "window", "errorbox", "scale",
                               "fullscreen"]
     folder = tempfile.mkdtemp(prefix="vortan-wine-")
+    # The first start of Wine's server in a new prefix takes seconds: before anything is timed.
+    version = wine(exe, ["--version"])
+    if version.returncode != 0 or not version.stdout.startswith("vortan "):
+        fail("--version: status %d, %r" % (version.returncode, version.stdout))
     try:
         if "headless" in checks or "unicode" in checks:
             check_headless(exe, linux, assets, golden, folder)
@@ -322,7 +309,7 @@ def main():
         if "devices" in checks:
             check_devices(exe, assets, folder)
         if "interrupt" in checks:
-            check_interrupt(exe, assets)
+            check_interrupt(exe, assets, folder)
         window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen")]
         if window_checks:
             from Xlib import display as xdisplay

@@ -173,6 +173,14 @@ static void coverMonitor(HWND handle)
                  SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
+// Started from Explorer, the program is alone on a console window of its own, which only
+// stands behind the demo: it goes. Started from a command prompt, the prompt's console stays.
+static void leaveOwnConsole()
+{
+    DWORD processes[2];
+    if (GetConsoleWindow() != nullptr && GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
 // A window with a caption, its menu and a minimize box, whose client area is the window's size;
 // or a borderless popup over the monitor.
 static bool openWindow(Window* window, const char* title)
@@ -192,6 +200,7 @@ static bool openWindow(Window* window, const char* title)
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     window->native = handle;
     if (window->fullScreen) coverMonitor(handle);
+    leaveOwnConsole();
     return true;
 }
 
