@@ -41,6 +41,9 @@ bool writePng(const char* path, const std::uint32_t* words, int width, int heigh
     }
     FileReplacement replacement;
     if (!beginReplacing(path, &replacement, error)) return false;
+    // The demo's frames hardly compress: the encoder's quickest search makes files within a
+    // few thousandths of its slowest, in half the time or less.
+    stbi_write_png_compression_level = 1;
     // To our own temporary file: the target changes only when the whole picture is on the disk.
     PngSink sink{replacement.file, true};
     bool written = stbi_write_png_to_func(writeBytes, &sink, width, height, 3, rgb.data(), width * 3) != 0 && sink.good;

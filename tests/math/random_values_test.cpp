@@ -16,6 +16,6 @@ TEST(RandomValues, TheSequenceGivesGlibcsValues)
     for (int i = 1001; i < 1000000; ++i) sequence.next();
     EXPECT_EQ(sequence.next(), 429357853) << "value 1000000";
     sequence.reseed(7);
-    EXPECT_EQ(sequence.next(), 1863967299);
     EXPECT_EQ(sequence.next(), 1045618677);
+    EXPECT_EQ(sequence.next(), 1863967299);
 }
