@@ -198,6 +198,20 @@ def send_delete_window(display, window):
     display.flush()
 
 
+def cover(display, window):
+    """Maps a grey window over the whole window for a moment, then takes it away."""
+    from Xlib import X
+    geometry = window.get_geometry()
+    position = window.translate_coords(display.screen().root, 0, 0)
+    over = display.screen().root.create_window(-position.x, -position.y, geometry.width, geometry.height, 0,
+                                               X.CopyFromParent, background_pixel=0x808080, override_redirect=True)
+    over.map()
+    display.sync()
+    time.sleep(0.5)
+    over.destroy()
+    display.sync()
+
+
 def start(exe, arguments, folder):
     return subprocess.Popen(["wine", exe] + arguments, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             stdin=subprocess.DEVNULL, text=True)
@@ -222,6 +236,9 @@ def check_window(display, exe, linux, assets, folder):
     border = width - WIDTH - x
     if border != x or height - HEIGHT - y != x:
         fail("the picture at (%d, %d) of a %dx%d window is not its 640x480 client area" % (x, y, width, height))
+    # Covered by another window and uncovered: the frozen picture is painted again.
+    cover(display, window)
+    wait_for_picture(window, plain, folder, "the frozen frame 40 after it was covered")
     send_delete_window(display, window)
     finish(program, "the window's close", 0)
 
