@@ -130,6 +130,12 @@ def xdotool(*arguments):
     return subprocess.run(["xdotool"] + [str(a) for a in arguments], capture_output=True, text=True)
 
 
+def press(window, action, *keys):
+    """Keys typed at the window as a user would (XTEST), once it has the input focus."""
+    xdotool("windowfocus", "--sync", window.id)
+    xdotool(action, *keys)
+
+
 def find_window(display, name, program):
     """The top-level X window whose name is name, once it is mapped."""
     from Xlib import X
@@ -246,9 +252,9 @@ def check_window(display, exe, linux, assets, folder):
     # held from that frame on (frames paced at 5 a second, so that the keys arrive early).
     program = start(exe, ["--freeze", "12", "--fps", "5"], assets)
     window = find_window(display, "Vortan_C", program)
-    xdotool("keydown", "--window", window.id, "space", "r")
+    press(window, "keydown", "space", "r")
     time.sleep(3)
-    xdotool("keyup", "--window", window.id, "space", "r")
+    press(window, "keyup", "space", "r")
     shot = os.path.join(folder, "melt-shot.png")
     screenshot(window, shot)
     for first in range(1, 13):
@@ -258,7 +264,7 @@ def check_window(display, exe, linux, assets, folder):
             break
     else:
         fail("with SPACE and R held the window did not show a melted frame (%s)" % shot)
-    xdotool("key", "--window", window.id, "alt+F4")
+    press(window, "key", "alt+F4")
     finish(program, "Alt+F4", 0)
 
 
@@ -273,7 +279,7 @@ def check_error_box(display, exe, folder):
     texts = wine(BOX_TEXT, []).stdout.splitlines()
     if texts != ["caption: Unhandled Exception!\\n", "text: Error Loading Bitmap: lsd-1.bmp"]:
         fail("the box's texts, read from its controls: %r" % texts)
-    xdotool("key", "--window", box.id, "Return")
+    press(box, "key", "Return")
     finish(program, "Return on the box", 1)
 
 
@@ -303,7 +309,7 @@ def check_full_screen(display, exe, linux, assets, folder):
     _, _, rows = picture_rows(os.path.join(folder, "shot.png"))
     if rows[0][:3] != b"\0\0\0" or rows[-1][-3:] != b"\0\0\0":
         fail("the screen around the picture is not black")
-    xdotool("key", "--window", window.id, "Escape")
+    press(window, "key", "Escape")
     finish(program, "Escape in full screen", 0)
 
 

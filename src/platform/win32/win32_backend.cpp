@@ -236,7 +236,9 @@ static bool pollEvent(Message* message)
 {
     if (pendingCount == 0) {
         MSG native;
-        if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE)) return false;
+        // No yield: the loop draws when the queue is empty, and a yield to a busy system's
+        // other processes would cost it a time slice every frame.
+        if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) return false;
         DispatchMessageW(&native);
     }
     if (pendingCount == 0) {
