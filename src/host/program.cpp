@@ -40,13 +40,16 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
         }
     }
     for (SavedFrameRange& range : commandLine->savedRanges) {
-        if (!pathOfText(range.pattern.before).is_absolute()) {
-            std::string here = textOfPath(std::filesystem::current_path(failure));
+        std::filesystem::path before = pathOfText(range.pattern.before);
+        if (!before.is_absolute()) {
+            std::filesystem::path here = std::filesystem::current_path(failure);
             if (failure) {
                 *error = "cannot resolve " + range.pattern.before + ": " + failure.message();
                 return false;
             }
-            range.pattern.before = here + "/" + range.pattern.before;
+            // A path from the root of the current drive (Windows' "\frames") keeps that drive.
+            range.pattern.before = before.has_root_directory() ? textOfPath(here.root_name()) + range.pattern.before
+                                                               : textOfPath(here) + "/" + range.pattern.before;
         }
     }
     if (commandLine->dataDirectory.empty()) return true;

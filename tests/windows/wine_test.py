@@ -92,6 +92,10 @@ def check_unicode(exe, assets, folder):
     if result.returncode != 0:
         fail("--data données and --save-frame into データ: status %d: %s" % (result.returncode, result.stderr))
     same_picture(os.path.join(target, "フレーム.png"), os.path.join(folder, "windows-30.png"), "frame 30 through Unicode folders")
+    # A run's pattern from the root of the current drive (a path of Linux, under Wine).
+    result = wine(exe, ["--headless", "--data", data, "--frames", "2", "--save-frames", "1-2:" + os.path.join(target, "%d.png")])
+    if result.returncode != 0 or not os.path.exists(os.path.join(target, "2.png")):
+        fail("--save-frames into データ: status %d: %s" % (result.returncode, result.stderr[:300]))
     # Relative paths in the Windows form, from the folder of the data.
     result = wine(exe, ["--headless", "--data", "données", "--frames", "1", "--save-frame", "1:データ\\1.png"], folder)
     if result.returncode != 0 or not os.path.exists(os.path.join(target, "1.png")):
