@@ -197,6 +197,30 @@ def wait_for_picture(window, expected, folder, what, scale=1):
     fail("%s: the window never showed the expected picture (last screenshot %s)" % (what, shot))
 
 
+def wait_until_still(window, shot, seconds):
+    """Waits the seconds, then until two screenshots half a second apart agree; the last is shot."""
+    time.sleep(seconds)
+    end = time.monotonic() + TIMEOUT
+    screenshot(window, shot)
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        previous = open(shot, "rb").read()
+        screenshot(window, shot)
+        if picture_rows(shot)[2] == picture_rows_of_bytes(previous):
+            return
+    fail("the window's picture never stood still")
+
+
+def picture_rows_of_bytes(data):
+    path = tempfile.mktemp(suffix=".png")
+    with open(path, "wb") as out:
+        out.write(data)
+    try:
+        return picture_rows(path)[2]
+    finally:
+        os.remove(path)
+
+
 def send_delete_window(display, window):
     """What a window manager sends when the user clicks the close button."""
     from Xlib import X
@@ -252,18 +276,19 @@ def check_window(display, exe, linux, assets, folder):
     send_delete_window(display, window)
     finish(program, "the window's close", 0)
 
-    # SPACE and R held from an early frame: the frozen frame is the headless one with the keys
-    # held from that frame on (frames paced at 5 a second, so that the keys arrive early).
-    program = start(exe, ["--freeze", "12", "--fps", "5"], assets)
+    # SPACE and R held from an early frame to the end: the frozen frame is the headless one
+    # with the keys held from that frame on (frames paced at 5 a second, so that the keys
+    # arrive early however slow the machine; they are let go only once the picture froze).
+    last = 25
+    program = start(exe, ["--freeze", str(last), "--fps", "5"], assets)
     window = find_window(display, "Vortan_C", program)
     press(window, "keydown", "space", "r")
-    time.sleep(3)
-    press(window, "keyup", "space", "r")
     shot = os.path.join(folder, "melt-shot.png")
-    screenshot(window, shot)
-    for first in range(1, 13):
-        held = ["--hold", "SPACE@%d-12" % first, "--hold", "R@%d-12" % first]
-        expected = saved_frames([linux, "--data", assets], folder, [12], held, "melt-from-%d" % first)[0]
+    wait_until_still(window, shot, last / 5.0 + 1)
+    press(window, "keyup", "space", "r")
+    for first in range(1, last + 1):
+        held = ["--hold", "SPACE@%d-%d" % (first, last), "--hold", "R@%d-%d" % (first, last)]
+        expected = saved_frames([linux, "--data", assets], folder, [last], held, "melt-from-%d" % first)[0]
         if find_picture(shot, expected) is not None:
             break
     else:
