@@ -1,18 +1,73 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Vortan needs on Debian 12, when it is missing.
+# Installs the Debian 12 packages that one purpose needs, when they are missing.
+#   tools/setup.sh PURPOSE           install what PURPOSE needs (run, test, web, windows)
+#   tools/setup.sh --print PURPOSE   print PURPOSE's packages on one line; install nothing
+# run: build the program and show the demo (tools/run.sh); test: everything the test command
+# uses (tools/test.sh); web: build and serve the page (tools/web.sh); windows: cross-build the
+# Windows edition and test it under Wine.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config make
-  libsdl2-dev libx11-dev libxext-dev libxrender-dev fonts-liberation libpng-dev
-  libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
-  libstb-dev clang libclang-rt-14-dev ffmpeg
-  emscripten nodejs chromium
+# Building the program with its window: compiler, build tools, the libraries it links, and the
+# two things it reads while building (the text face and stb's headers).
+run=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev libpng-dev
+  libstb-dev fonts-liberation
 )
 
-missing=()
+# The browser edition: Emscripten with CMake and Ninja, Node.js for its tools, the text face and
+# stb's headers, Chromium for the page's tests, and Python for the local web server.
+web=(
+  emscripten nodejs cmake ninja-build libstb-dev fonts-liberation chromium python3
+)
+
+# The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, the test
+# framework's sources, and a private X server with its tools for the window tests under Wine.
+windows=(
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  libstb-dev fonts-liberation cmake ninja-build
+  xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils
+)
+
+# The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,
+# a private X server and its tools, the fuzzers (clang), the replays (ffmpeg, xxHash), and
+# the package's checks.
+test=(
+  "${run[@]}" "${web[@]}" "${windows[@]}"
+  libgtest-dev googletest libbenchmark-dev
+  xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
+  clang libclang-rt-14-dev ffmpeg libxxhash-dev
+  dpkg-dev fakeroot file lintian desktop-file-utils man-db groff-base groff
+)
+
+usage() { echo "usage: tools/setup.sh [--print] run|test|web|windows" >&2; exit 2; }
+
+print=0
+if [[ ${1:-} == --print ]]; then print=1; shift; fi
+(($# == 1)) || usage
+case $1 in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
+  *) usage ;;
+esac
+# Each package once, in the order first named.
+declare -A named=()
+unique=()
 for package in "${packages[@]}"; do
+  [[ -n ${named[$package]:-} ]] && continue
+  named[$package]=1
+  unique+=("$package")
+done
+
+if ((print)); then
+  echo "${unique[*]}"
+  exit 0
+fi
+
+missing=()
+for package in "${unique[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done

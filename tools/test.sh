@@ -4,7 +4,7 @@
 # then the browser edition's tests (tools/web_test.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/setup.sh"
+"$top/tools/setup.sh" test
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -16,7 +16,7 @@ run_build() {
   "$top/tools/with_xvfb.sh" ctest --test-dir "$dir" --output-on-failure -j2
 }
 
-run_build "$top/build" -DCMAKE_BUILD_TYPE=Release
+run_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DVORTAN_TESTS=ON -DVORTAN_BENCH=ON
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
 "$top/tools/fuzz.sh" 30
 

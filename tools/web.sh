@@ -17,7 +17,7 @@ while (($#)); do
   shift
 done
 
-"$top/tools/setup.sh"
+"$top/tools/setup.sh" web
 # Emscripten's optimiser needs Debian's JavaScript modules; its own cache stays as installed.
 export NODE_PATH=/usr/share/nodejs
 build="$top/build-web"

@@ -28,6 +28,9 @@ const char usageText[] =
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
     "\n"
+    "Without --data the assets come from the working directory or, when it has none, from\n"
+    "../share/vortan beside the program, then from vortan/ in the XDG data folders.\n"
+    "\n"
     "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
 

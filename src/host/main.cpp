@@ -18,5 +18,6 @@ static void loadScene()
 int main(int argc, char** argv)
 {
     char** arguments = sysProgramArguments(&argc, argv);  // UTF-8 on every home
-    return programMain(argc, arguments, ProgramParts{loadScene, runSceneFrame});
+    ProgramParts parts{loadScene, runSceneFrame, {sceneAssetFiles, sceneAssetFiles + sceneAssetCount}};
+    return programMain(argc, arguments, parts);
 }

@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "host/command_line.h"
+#include "host/data_folder.h"
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "host/saved_frame_files.h"
 #include "host/utf8_path.h"
+#include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 
@@ -56,6 +58,29 @@ static bool enterDataDirectory(CommandLine* commandLine, std::string* error)
     std::filesystem::current_path(pathOfText(commandLine->dataDirectory), failure);
     if (failure) *error = "cannot use data directory " + commandLine->dataDirectory + ": " + failure.message();
     return !failure;
+}
+
+// With no assets in the working directory, moves to the first installed data folder that has
+// them. When none has, says where it looked in a box and stays, so that the load reports the
+// first missing asset as it always has.
+static void enterInstalledDataFolder(const std::vector<std::string>& assets)
+{
+    if (assets.empty()) return;
+    DataSearch search = findDataFolder(assets, installedDataFolders(sysExecutablePath(), sysDataHomes()));
+    std::error_code failure;
+    if (search.places.size() == 1) return;  // the working directory has them
+    if (!search.found.empty()) {
+        std::filesystem::current_path(search.found, failure);
+        if (!failure) return;
+    }
+    std::string text = "Could not find the demo's assets (";
+    for (const std::string& asset : assets) text += (&asset == &assets.front() ? "" : ", ") + asset;
+    text += "). Looked in:\n";
+    for (const std::string& place : search.places) {
+        text += "  " + place + (&place == &search.places.front() ? " (the working directory)\n" : "\n");
+    }
+    if (!search.found.empty()) text += "Cannot enter " + search.found + ": " + failure.message() + "\n";
+    showError("%s", text.c_str());
 }
 
 static void printBenchReport(std::int64_t frames, double seconds)
@@ -160,6 +185,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
         if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
             theEngine.createDevice(fullScreen, 32)) {
+            if (commandLine.dataDirectory.empty()) enterInstalledDataFolder(parts.assets);
             parts.load();
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "

@@ -1,12 +1,19 @@
 // The program's start and end around the engine: options, window, device, scene, loop.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/engine.h"
 
 // What the entry starts between the device and the loop.
 struct ProgramParts {
     void (*load)();       // builds the tables and loads the scene; throws Err on a failure
     FrameCallback frame;  // one frame of the scene
+    // The files load reads, relative to the working directory. When the working directory has
+    // none of them and no --data is given, the installed data folders are searched for them;
+    // empty: no search, the working directory is used as it is.
+    std::vector<std::string> assets;
 };
 
 // The run in three steps, for a host that owns the main loop (a browser's animation callback).

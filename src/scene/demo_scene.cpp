@@ -11,11 +11,13 @@ int frameCounter = 0;
 Matrix4x4 spin;
 bool captureArmed = true;
 
+const char* const sceneAssetFiles[sceneAssetCount] = {"img/lsd-1.bmp", "img/lsd-2.bmp", "mesh/tank1.plg"};
+
 void DemoScene::load()
 {
-    if (!bitmap1.load("img/lsd-1.bmp")) throw Err("Error Loading Bitmap: lsd-1.bmp");
-    if (!bitmap2.load("img/lsd-2.bmp")) throw Err("Error Loading Bitmap: lsd-2.bmp");
-    if (!mesh.loadPlg("mesh/tank1.plg", Point4(1, 1, 1, 1), Point4(1, 1, 1, 1))) {
+    if (!bitmap1.load(sceneAssetFiles[0])) throw Err("Error Loading Bitmap: lsd-1.bmp");
+    if (!bitmap2.load(sceneAssetFiles[1])) throw Err("Error Loading Bitmap: lsd-2.bmp");
+    if (!mesh.loadPlg(sceneAssetFiles[2], Point4(1, 1, 1, 1), Point4(1, 1, 1, 1))) {
         throw Err("Error Loading Object Mesh!");
     }
     camera.init(0, Point4(0, 100, 1, 1), Point4(0, 0, 0, 1), nullptr, 50, 1000, 90,

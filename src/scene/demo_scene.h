@@ -39,6 +39,10 @@ extern int frameCounter;     // frame number of the status line: 1 .. 101, then 
 extern Matrix4x4 spin;       // the model's turn of each frame
 extern bool captureArmed;    // the next frame with SPACE down takes a new snapshot
 
+// The asset files that load reads, relative to the data folder: the two pictures, the model.
+inline constexpr int sceneAssetCount = 3;
+extern const char* const sceneAssetFiles[sceneAssetCount];
+
 // The one scene of the program, constructed right after the engine.
 extern DemoScene theScene;
 

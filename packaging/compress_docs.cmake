@@ -1,0 +1,11 @@
+# Before the Debian package is made: its manual page and changelog compressed, as Debian wants them.
+foreach(file usr/share/man/man6/vortan.6 usr/share/doc/vortan/changelog)
+  set(path ${CPACK_TEMPORARY_DIRECTORY}/${file})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "nothing to compress at ${path}")
+  endif()
+  execute_process(COMMAND gzip -9nf ${path} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${path} failed")
+  endif()
+endforeach()
