@@ -12,8 +12,9 @@ Checks (all by default):
               a close: the report, status 0
   window      the window "Vortan_C": a 640x480 client area whose frozen picture equals the
               headless frame; SPACE and R held give the melted frame; its close, status 0
-  errorbox    a missing picture: the box "Unhandled Exception!" with both texts (read from its
-              controls by box_text.exe), Return dismisses it, status 1
+  errorbox    no assets: the box that says where they were looked for, then the box
+              "Unhandled Exception!" with both texts (read from its controls by box_text.exe);
+              Return dismisses each, status 1
   scale       --scale 2: every pixel a 2x2 block
   fullscreen  --fullscreen: the picture enlarged on black over the screen, Escape ends it, status 0
 """
@@ -301,6 +302,12 @@ def check_error_box(display, exe, folder):
     empty = os.path.join(folder, "no-assets")
     os.makedirs(empty, exist_ok=True)
     program = start(exe, [], empty)
+    # First the box that says where the assets were looked for, then the load's own.
+    searched = find_window(display, "Error !", program)
+    texts = wine(BOX_TEXT, []).stdout
+    if "Could not find the demo's assets" not in texts:
+        fail("the search's box: %r" % texts)
+    press(searched, "key", "Return")
     box = find_window(display, "Unhandled Exception!\n", program)
     time.sleep(0.5)
     if program.poll() is not None:
