@@ -79,7 +79,7 @@ deb.DependsOnThePackagesOfTheLibrariesItLinks() {
   [[ $depends != *-dev* ]] || fail "a development package in Depends" || return 1
   dpkg-deb -x "$package" "$work/linked" || return 1
   libraries=$(objdump -p "$work/linked/usr/games/vortan" | awk '$1 == "NEEDED" {print $2}')
-  [[ $libraries == *libSDL2* && $libraries == *libpng* ]] || fail "the program links neither SDL2 nor libpng: $libraries" || return 1
+  [[ $libraries == *libSDL2* ]] || fail "the program does not link SDL2: $libraries" || return 1
   for library in $libraries; do
     local path owner
     path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ {print $NF; exit}')

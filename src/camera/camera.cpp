@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "camera/camera.h"
+#include "math/exact_trig.h"
 #include "math/trig.h"
 
 // The camera's points start all zero, w included, unlike a default Point4.
@@ -67,9 +68,9 @@ void Camera::init(std::int32_t attributes, const Point4& position, const Point4&
     viewPlaneWidth = 2.0f;
     viewPlaneHeight = 2.0f / aspectRatio;
     // The tangent of half the field of view in radians (the factor is pi/360 as a float),
-    // taken in double and rounded, like the trigonometric tables.
+    // taken in double by our own evaluation and rounded, like the trigonometric tables.
     float halfAngle = fieldOfView * 0.008726646f;
-    viewDistance = static_cast<float>(std::tan(static_cast<double>(halfAngle)));
+    viewDistance = static_cast<float>(tangentOf(static_cast<double>(halfAngle)));
     for (CameraPlane& plane : planes) plane.point = Vector3(0.0f, 0.0f, 0.0f);
 }
 

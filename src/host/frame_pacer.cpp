@@ -46,5 +46,12 @@ bool FramePacer::due(Clock::time_point now)
 void FramePacer::sleep(Clock::duration limit) const
 {
     if (rate <= 0 || !started) return;
-    std::this_thread::sleep_until(std::min(deadline(), Clock::now() + limit));
+    const Clock::time_point until = std::min(deadline(), Clock::now() + limit);
+    // Some systems end a sleep early (Windows counts it in whole milliseconds, cut short):
+    // what is left is slept again, rounded up to a whole millisecond, so the wait never spins.
+    bool first = true;
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now(), first = false) {
+        Clock::duration left = until - now;
+        std::this_thread::sleep_for(first ? left : std::chrono::ceil<std::chrono::milliseconds>(left));
+    }
 }

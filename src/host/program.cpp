@@ -16,6 +16,7 @@
 #include "host/replay.h"
 #include "host/saved_frame_files.h"
 #include "host/screen_fit.h"
+#include "host/utf8_path.h"
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
@@ -36,7 +37,7 @@ static bool enterDataDirectory(const CommandLine& commandLine, std::string* erro
 {
     std::error_code failure;
     if (commandLine.dataDirectory.empty()) return true;
-    std::filesystem::current_path(commandLine.dataDirectory, failure);
+    std::filesystem::current_path(pathOfText(commandLine.dataDirectory), failure);
     if (failure) *error = "cannot use data directory " + commandLine.dataDirectory + ": " + failure.message();
     return !failure;
 }

@@ -10,6 +10,7 @@
 #include "host/engine.h"
 #include "host/error.h"
 #include "host/replay_checksum.h"
+#include "host/utf8_path.h"
 #include "platform/replace_file.h"
 
 #ifndef VORTAN_VERSION
@@ -53,7 +54,7 @@ bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
 static bool absolutePath(std::string* path, std::string* error)
 {
     std::error_code failure;
-    std::string absolute = std::filesystem::absolute(*path, failure).string();
+    std::string absolute = textOfPath(std::filesystem::absolute(pathOfText(*path), failure));
     if (failure) {
         *error = "cannot resolve " + *path + ": " + failure.message();
         return false;

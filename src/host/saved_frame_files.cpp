@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/frame_names.h"
+#include "host/utf8_path.h"
 #include "platform/replace_file.h"
 
 // A frame whose file is known by name: a single frame, or a frame of a run that a link in its
@@ -26,9 +27,12 @@ static std::string framesClash(std::int64_t a, std::int64_t b, const std::string
 static bool normalPath(const std::string& text, const std::string& shown, std::string* path, std::string* error)
 {
     std::error_code failure;
-    std::filesystem::path normal = std::filesystem::absolute(text, failure).lexically_normal();
+    std::filesystem::path given = pathOfText(text), normal = given;
+    // "/" after the working directory's root name: a path from the root of the current drive
+    // (Windows' "\frames") keeps that drive.
+    if (!given.is_absolute()) normal = std::filesystem::current_path(failure) / given;
     if (failure) *error = "cannot resolve " + shown + ": " + failure.message();
-    if (!failure) *path = normal.string();
+    if (!failure) *path = textOfPath(normal.lexically_normal());
     return !failure;
 }
 
@@ -36,9 +40,9 @@ static bool normalPath(const std::string& text, const std::string& shown, std::s
 static bool resolvedFile(const std::string& path, std::string* file, std::string* error)
 {
     std::error_code failure;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failure);
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(pathOfText(path), failure);
     if (failure) *error = "cannot resolve " + path + ": " + failure.message();
-    if (!failure) *file = resolved.string();
+    if (!failure) *file = textOfPath(resolved);
     return !failure;
 }
 
@@ -75,7 +79,7 @@ static void splitRun(const SavedFrameRange& run, std::string* folder, SavedFrame
     const std::string& before = run.pattern.before;
     std::size_t slash = before.find_last_of(separators);  // an absolute path has one
     *folder = before.substr(0, slash);
-    if (std::filesystem::path(*folder).relative_path().empty()) *folder = before.substr(0, slash + 1);
+    if (pathOfText(*folder).relative_path().empty()) *folder = before.substr(0, slash + 1);
     *inFolder = run;
     inFolder->pattern.before = before.substr(slash + 1);
     inFolder->pattern.after = run.pattern.after.substr(0, run.pattern.after.find_first_of(separators));
@@ -89,7 +93,7 @@ static bool resolvedRun(const SavedFrameRange& run, SavedFrameRange* resolved, s
     splitRun(run, &folder, &inFolder);
     if (!resolvedFile(folder, &file, error)) return false;
     *resolved = run;
-    resolved->pattern.before = (std::filesystem::path(file) / inFolder.pattern.before).string();
+    resolved->pattern.before = textOfPath(pathOfText(file) / pathOfText(inFolder.pattern.before));
     return true;
 }
 
@@ -109,11 +113,11 @@ static bool framesInFolder(const SavedFrameRange& run, std::vector<TakenName>* t
     SavedFrameRange inFolder;
     splitRun(run, &folder, &inFolder);
     std::error_code failure;
-    std::filesystem::directory_iterator entries(folder, failure);
+    std::filesystem::directory_iterator entries(pathOfText(folder), failure);
     if (failure == std::errc::no_such_file_or_directory) return true;  // a write will say so
     for (; !failure && entries != std::filesystem::directory_iterator(); entries.increment(failure)) {
         TakenName name;
-        if (!frameOfName(inFolder, entries->path().filename().string(), &name.frame)) continue;
+        if (!frameOfName(inFolder, textOfPath(entries->path().filename()), &name.frame)) continue;
         std::error_code unknown;
         name.link = entries->is_symlink(unknown) || unknown;
         name.regular = !name.link && entries->is_regular_file(unknown) && !unknown;

@@ -4,18 +4,21 @@
 
 #include "math/trig.h"
 
+#include "math/exact_trig.h"
+
 float cosTable[361];
 float sinTable[361];
 
 void buildTrigTables()
 {
     // The degree-to-radian factor held as a float; i * k is formed in float and its sine
-    // and cosine taken in double, then rounded, so that every build gives the same tables.
+    // and cosine taken in double by our own evaluation, then rounded, so that every build
+    // and every C library gives the same tables.
     const float k = 0.017453292f;
     for (int i = 0; i <= 360; ++i) {
         float radians = static_cast<float>(i) * k;
-        cosTable[i] = static_cast<float>(std::cos(static_cast<double>(radians)));
-        sinTable[i] = static_cast<float>(std::sin(static_cast<double>(radians)));
+        cosTable[i] = static_cast<float>(cosineOf(static_cast<double>(radians)));
+        sinTable[i] = static_cast<float>(sineOf(static_cast<double>(radians)));
     }
 }
 

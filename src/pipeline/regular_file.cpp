@@ -1,52 +1,11 @@
-// Opening regular files without blocking on FIFOs or devices, and reading them with pread.
+// A regular file open for reading, through the platform's file service.
 #include "pipeline/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+RegularFile::RegularFile(const std::string& path) { file = fileOpenRegular(path.c_str(), &bytes); }
 
-#include <cerrno>
-#include <limits>
-
-RegularFile::RegularFile(const std::string& path)
-{
-    // O_NONBLOCK: opening a FIFO for reading must not wait for a writer. It changes nothing
-    // for a regular file, the only kind that is kept.
-    int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0) return;
-    struct stat status {};
-    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        ::close(opened);
-        return;
-    }
-    descriptor = opened;
-    bytes = static_cast<std::uint64_t>(status.st_size);
-}
-
-RegularFile::~RegularFile()
-{
-    if (descriptor >= 0) ::close(descriptor);
-}
+RegularFile::~RegularFile() { fileClose(file); }
 
 std::int64_t RegularFile::readAt(std::uint64_t offset, void* buffer, std::size_t count) const
 {
-    if (descriptor < 0) return -1;
-    constexpr std::uint64_t maxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    // One call reads at most this much, so that the count always fits the result.
-    constexpr std::size_t maxCount = std::size_t{1} << 30;
-    auto* target = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        std::uint64_t at = offset + done;
-        if (at < offset || at > maxOffset) return -1;
-        std::size_t want = count - done < maxCount ? count - done : maxCount;
-        ssize_t got = ::pread(descriptor, target + done, want, static_cast<off_t>(at));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int64_t>(done);
+    return fileReadAt(file, offset, buffer, count);
 }

@@ -1,73 +1,78 @@
-// Reading and writing PNG files with libpng's simplified interface (no longjmp); writes replace whole files.
+// Reading and writing PNG files with stb_image_write and stb_image; writes replace whole files.
 #include "platform/png_file.h"
 
-#include <png.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/replace_file.h"
 
+// Bytes from the encoder, gathered in memory.
+static void appendBytes(void* context, void* data, int size)
+{
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
 bool writePng(const char* path, const std::uint32_t* words, int width, int height, int pitch, std::string* error)
 {
-    if (path == nullptr || words == nullptr || width <= 0 || height <= 0 || pitch < width * 4) {
+    if (path == nullptr || words == nullptr || width <= 0 || height <= 0 || pitch < width * 4 || width > 0x7FFFFFFF / 3) {
         *error = "no picture to write";
         return false;
     }
-    std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    png_byte* out = rgb.data();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = words + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch / 4);
         for (int x = 0; x < width; ++x) {
-            *out++ = static_cast<png_byte>(row[x] >> 16);
-            *out++ = static_cast<png_byte>(row[x] >> 8);
-            *out++ = static_cast<png_byte>(row[x]);
+            *out++ = static_cast<std::uint8_t>(row[x] >> 16);
+            *out++ = static_cast<std::uint8_t>(row[x] >> 8);
+            *out++ = static_cast<std::uint8_t>(row[x]);
         }
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    // The demo's frames hardly compress: the encoder's quickest search makes files within a
+    // few thousandths of its slowest, in half the time or less.
+    stbi_write_png_compression_level = 1;
     // Into memory first, so that a failed write to the disk comes with the system's reason.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    std::vector<png_byte> png(size);
-    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), width * 3, nullptr) == 0) {
-        *error = image.message;
-        png_image_free(&image);
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(appendBytes, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+        *error = "cannot encode the picture for " + std::string(path);
         return false;
     }
+    // To our own temporary file: the target changes only when the whole picture is on the disk.
     FileReplacement replacement;
     if (!beginReplacing(path, &replacement, error)) return false;
-    bool written = std::fwrite(png.data(), 1, size, replacement.file) == size;
+    bool written = std::fwrite(png.data(), 1, png.size(), replacement.file) == png.size();
     if (!written) *error = "cannot write " + replacement.target + ": " + std::strerror(errno);
     return finishReplacing(&replacement, written, error);
 }
 
 bool readPng(const char* path, std::vector<std::uint32_t>* words, int* width, int* height, std::string* error)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (path == nullptr || png_image_begin_read_from_file(&image, path) == 0) {
-        *error = path != nullptr ? image.message : "no file name";
-        png_image_free(&image);
+    if (path == nullptr) {
+        *error = "no file name";
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
-        *error = image.message;
-        png_image_free(&image);
+    int columns = 0;
+    int rows = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgb(stbi_load(path, &columns, &rows, &channels, 3), stbi_image_free);
+    if (rgb == nullptr) {
+        *error = std::string(path) + ": " + stbi_failure_reason();
         return false;
     }
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    words->resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < words->size(); ++i) {
-        (*words)[i] = 0xFF000000u | static_cast<std::uint32_t>(rgb[i * 3]) << 16 |
-                      static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    *width = columns;
+    *height = rows;
+    words->resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    const stbi_uc* in = rgb.get();
+    for (std::size_t i = 0; i < words->size(); ++i, in += 3) {
+        (*words)[i] = 0xFF000000u | static_cast<std::uint32_t>(in[0]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[2];
     }
     return true;
 }

@@ -1,4 +1,4 @@
-// PNG files of pictures in 32-bit 0xAARRGGBB words, through libpng.
+// PNG files of pictures in 32-bit 0xAARRGGBB words, the same encoder and decoder on every home.
 #pragma once
 
 #include <cstdint>

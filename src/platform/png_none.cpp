@@ -1,4 +1,4 @@
-// PNG files in a build without libpng (the browser's): every read and write fails with a reason.
+// PNG files in a build without PNG support (the browser's): every read and write fails with a reason.
 #include "platform/png_file.h"
 
 bool writePng(const char*, const std::uint32_t*, int, int, int, std::string* error)

@@ -74,6 +74,11 @@ void sysSetErrorBoxes(bool wanted);
 // returns); under an error box they end the process. The program entry calls it once, before
 // it makes the window.
 void sysCatchInterrupts();
+// The program's arguments as UTF-8 text, argv[0] first; main calls it once and hands them on.
+// Where the system gives them in another form (the wide command line of Windows) they are
+// converted; elsewhere argc and argv come back as they are. On Windows it also asks for the
+// system timer's finest period for the run, so that the sleeps of --fps keep their pace.
+char** sysProgramArguments(int* argc, char** argv);
 // Writes a diagnostic line for the developer (standard error).
 void sysDebugOutput(const char* text);
 // The cursor position in screen pixels; false when it cannot be known.

@@ -172,8 +172,10 @@ TEST_F(Messages, AProcedureThatDestroysItsWindowAgainOnDestroyGetsOneDestroy)
     EXPECT_FALSE(sysWindowExists(window));
 }
 
+#if !defined(_WIN32)
 // A caught signal is a close request for the newest window left, taken before what is queued;
-// it ends a wait before the wait starts, and each signal is taken once.
+// it ends a wait before the wait starts, and each signal is taken once. (POSIX signals: on
+// Windows, Ctrl-C is a console event, tested by tools/windows_test.sh on the program.)
 TEST_F(Messages, ACaughtSignalAsksTheNewestWindowLeftToClose)
 {
     sysCatchInterrupts();
@@ -201,3 +203,4 @@ TEST_F(Messages, ACaughtSignalAsksTheNewestWindowLeftToClose)
     for (const Message& taken : received) messages.push_back(taken.message);
     EXPECT_EQ(messages, (std::vector<unsigned>{messageClose, messageDestroy, messageClose, messageDestroy}));
 }
+#endif

@@ -1,0 +1,396 @@
+// The Win32 backend: a window of user32, its messages, message boxes, and presents through gdi32.
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "platform/backend.h"
+#include "platform/picture_scale.h"
+#include "platform/win32/win32_keys.h"
+#include "platform/win32/win32_text.h"
+
+// Statics without destructors, as everywhere in the platform layer.
+static const wchar_t className[] = L"Vortan_C";
+static constexpr int pendingSize = 64;
+static Message pending[pendingSize];  // messages of the window procedure, waiting for pollEvent
+static int pendingFirst = 0;
+static int pendingCount = 0;
+static std::uint8_t keys[256];
+static std::int32_t motionX = 0;  // mouse motion and wheel since the last mouse read
+static std::int32_t motionY = 0;
+static std::int32_t wheelSteps = 0;
+static std::uint8_t buttons[4];
+static bool pointerKnown = false;  // lastX and lastY hold a position in the window
+static int lastX = 0;
+static int lastY = 0;
+
+// What a device keeps for its presents.
+struct Presenter {
+    BITMAPINFO format;
+    HDC context;
+};
+
+static HWND handleOf(const Window* window) { return static_cast<HWND>(window->native); }
+
+static Window* windowOf(HWND handle) { return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA)); }
+
+static VideoDevice* deviceOf(HWND handle) { return reinterpret_cast<VideoDevice*>(GetPropW(handle, L"VortanDevice")); }
+
+static void queue(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (pendingCount == pendingSize) return;  // a flood of input: the oldest are kept
+    pending[(pendingFirst + pendingCount) % pendingSize] = Message{window, message, wParam, lParam};
+    ++pendingCount;
+}
+
+// Keys held when the focus leaves are released: their key-up messages go elsewhere.
+static void releaseKeys()
+{
+    std::memset(keys, 0, sizeof keys);
+    std::memset(buttons, 0, sizeof buttons);
+    pointerKnown = false;
+}
+
+static void keyMessage(Window* window, UINT message, LPARAM lParam)
+{
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    int code = keyOfScanCode(static_cast<unsigned>(lParam >> 16) & 0xFF, (lParam & (1 << 24)) != 0);
+    if (code == 0) return;
+    keys[code] = down ? 0x80 : 0;
+    bool repeated = down && (lParam & (1 << 30)) != 0;
+    queue(window, down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(code), repeated ? 1 : 0);
+}
+
+static void mouseMove(Window* window, LPARAM lParam)
+{
+    int x = static_cast<short>(LOWORD(lParam));
+    int y = static_cast<short>(HIWORD(lParam));
+    if (pointerKnown) {
+        motionX += x - lastX;
+        motionY += y - lastY;
+    }
+    pointerKnown = true;
+    lastX = x;
+    lastY = y;
+    queue(window, messageMouseMove, 0, static_cast<std::intptr_t>((x & 0xFFFF) | (y & 0xFFFF) << 16));
+}
+
+static void mouseButton(Window* window, int button, bool down)
+{
+    buttons[button] = down ? 0x80 : 0;
+    queue(window, messageMouseButton, static_cast<std::uintptr_t>(button), down ? 1 : 0);
+}
+
+static void focusChanged(Window* window, bool focused)
+{
+    window->focused = focused;
+    if (!focused) releaseKeys();
+}
+
+// The mouse's button messages: which button, and whether it went down; -1 for other messages.
+static int buttonOf(UINT message, WPARAM wParam, bool* down)
+{
+    *down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+            message == WM_XBUTTONDOWN;
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 0;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 1;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: return 2;
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP: return HIWORD(wParam) == XBUTTON1 ? 3 : -1;
+    default: return -1;
+    }
+}
+
+// Messages of the window as the program's own; the program's procedure gets them from pollEvent.
+static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = windowOf(handle);
+    if (window == nullptr) return DefWindowProcW(handle, message, wParam, lParam);
+    bool down = false;
+    int button = buttonOf(message, wParam, &down);
+    if (button >= 0) {
+        mouseButton(window, button, down);
+        return message == WM_XBUTTONDOWN || message == WM_XBUTTONUP ? TRUE : 0;
+    }
+    switch (message) {
+    case WM_CLOSE: queue(window, messageClose, 0, 0); return 0;  // the program destroys the window
+    case WM_ACTIVATEAPP: queue(window, messageActivateApp, wParam != 0 ? 1 : 0, 0); return 0;
+    case WM_SETFOCUS: focusChanged(window, true); return 0;
+    case WM_KILLFOCUS: focusChanged(window, false); return 0;
+    case WM_SHOWWINDOW: queue(window, messageShowWindow, wParam != 0 ? 1 : 0, 0); break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(handle, &paint);
+        EndPaint(handle, &paint);
+        queue(window, messagePaint, 0, 0);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // the repaint covers the whole client area
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: keyMessage(window, message, lParam); return 0;
+    case WM_SYSKEYDOWN: keyMessage(window, message, lParam); break;  // Alt+F4 still closes
+    case WM_SYSCHAR: return 0;  // no beep and no menu for Alt with a letter
+    case WM_SYSCOMMAND: if ((wParam & 0xFFF0) == SC_KEYMENU) return 0; break;  // no menu on F10 or Alt
+    case WM_MOUSEMOVE: mouseMove(window, lParam); return 0;
+    case WM_MOUSEWHEEL: {
+        int steps = GET_WHEEL_DELTA_WPARAM(wParam);
+        wheelSteps += steps;
+        queue(window, messageMouseWheel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps)), 0);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (window->fullScreen && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(nullptr);  // nothing to point at over the picture
+            return TRUE;
+        }
+        break;
+    default: break;
+    }
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+static bool registerClass(HINSTANCE instance)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = nativeProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = className;
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// A full-screen window covers the monitor it was made on, whatever its size.
+static void coverMonitor(HWND handle)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+    const RECT& area = monitor.rcMonitor;
+    SetWindowPos(handle, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+// Started from Explorer, the program is alone on a console window of its own, which only
+// stands behind the demo: it goes. Started from a command prompt, the prompt's console stays.
+static void leaveOwnConsole()
+{
+    DWORD processes[2];
+    if (GetConsoleWindow() != nullptr && GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
+// A window with a caption, its menu and a minimize box, whose client area is the window's size;
+// or a borderless popup over the monitor.
+static bool openWindow(Window* window, const char* title)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!registerClass(instance)) return false;
+    DWORD style = window->fullScreen ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT outer{window->x, window->y, window->x + window->width, window->y + window->height};
+    AdjustWindowRect(&outer, style, FALSE);
+    std::wstring caption = wideOf(title);
+    HWND handle = CreateWindowExW(0, className, caption.c_str(), style, window->x, window->y, outer.right - outer.left,
+                                  outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    if (handle == nullptr) {
+        sysDebugOutput(("CreateWindowExW: " + systemErrorText(GetLastError())).c_str());
+        return false;
+    }
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    window->native = handle;
+    if (window->fullScreen) coverMonitor(handle);
+    leaveOwnConsole();
+    return true;
+}
+
+static void showWindow(Window* window)
+{
+    HWND handle = handleOf(window);
+    ShowWindow(handle, SW_SHOW);
+    UpdateWindow(handle);
+    SetForegroundWindow(handle);
+}
+
+static void focusWindow(Window* window) { SetFocus(handleOf(window)); }
+
+static void closeWindow(Window* window)
+{
+    HWND handle = handleOf(window);
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    RemovePropW(handle, L"VortanDevice");
+    DestroyWindow(handle);
+    window->native = nullptr;
+    // Its messages that are still waiting go with it.
+    int kept = 0;
+    for (int i = 0; i < pendingCount; ++i) {
+        const Message& message = pending[(pendingFirst + i) % pendingSize];
+        if (message.window != window) pending[(pendingFirst + kept++) % pendingSize] = message;
+    }
+    pendingCount = kept;
+}
+
+// One message for the program: a waiting one of the window procedure, or the next of the
+// thread's queue, dispatched to it (messageNone when it meant nothing to the program).
+static bool pollEvent(Message* message)
+{
+    if (pendingCount == 0) {
+        MSG native;
+        // No yield: the loop draws when the queue is empty, and a yield to a busy system's
+        // other processes would cost it a time slice every frame.
+        if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) return false;
+        DispatchMessageW(&native);
+    }
+    if (pendingCount == 0) {
+        *message = Message{};
+        return true;
+    }
+    *message = pending[pendingFirst];
+    pendingFirst = (pendingFirst + 1) % pendingSize;
+    --pendingCount;
+    return true;
+}
+
+// A console's Ctrl-C posts a message to this thread, which ends the wait too.
+static void waitEvent()
+{
+    if (pendingCount == 0 && !interruptPending()) WaitMessage();
+}
+
+// Where the picture goes in the client area, and the black around it.
+static void drawPicture(HWND handle, const VideoDevice* device, bool borders)
+{
+    auto* presenter = static_cast<Presenter*>(device->native);
+    const BackBuffer& buffer = device->backBuffer;
+    RECT client;
+    GetClientRect(handle, &client);
+    PictureFit fit = fitPicture(buffer.width, buffer.height, client.right, client.bottom);
+    int width = buffer.width * fit.scale;
+    int height = buffer.height * fit.scale;
+    HDC context = presenter->context;
+    if (fit.scale == 1) {
+        SetDIBitsToDevice(context, fit.x, fit.y, static_cast<DWORD>(buffer.width), static_cast<DWORD>(buffer.height), 0, 0,
+                          0, static_cast<UINT>(buffer.height), buffer.words, &presenter->format, DIB_RGB_COLORS);
+    } else {
+        StretchDIBits(context, fit.x, fit.y, width, height, 0, 0, buffer.width, buffer.height, buffer.words,
+                      &presenter->format, DIB_RGB_COLORS, SRCCOPY);
+    }
+    if (!borders || (width >= client.right && height >= client.bottom)) return;
+    auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RECT sides[4] = {{0, 0, client.right, fit.y}, {0, fit.y + height, client.right, client.bottom},
+                     {0, fit.y, fit.x, fit.y + height}, {fit.x + width, fit.y, client.right, fit.y + height}};
+    for (const RECT& side : sides) {
+        if (side.right > side.left && side.bottom > side.top) FillRect(context, &side, black);
+    }
+}
+
+static void repaint(Window* window)
+{
+    HWND handle = handleOf(window);
+    const VideoDevice* device = deviceOf(handle);
+    if (device != nullptr && device->presentCount > 0) drawPicture(handle, device, true);
+    else if (device != nullptr) {
+        RECT client;
+        GetClientRect(handle, &client);
+        FillRect(static_cast<Presenter*>(device->native)->context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+}
+
+static bool errorBox(const char* caption, const char* text)
+{
+    std::wstring wideCaption = wideOf(caption);
+    std::wstring wideText = wideOf(text);
+    return MessageBoxW(GetForegroundWindow(), wideText.c_str(), wideCaption.c_str(), MB_ICONERROR) != 0;
+}
+
+static bool cursorPosition(std::int32_t* x, std::int32_t* y)
+{
+    POINT point;
+    if (!GetCursorPos(&point)) return false;
+    *x = point.x;
+    *y = point.y;
+    return true;
+}
+
+static bool openVideo() { return true; }
+static void closeVideo() {}
+
+// The back buffer's words are a top-down 32-bit DIB as they stand (0xAARRGGBB is B, G, R, A
+// in memory); the class's own device context keeps its settings from one present to the next.
+static bool openDevice(VideoDevice* device)
+{
+    HWND handle = handleOf(device->window);
+    auto* presenter = new (std::nothrow) Presenter{};
+    if (presenter == nullptr) return false;
+    BITMAPINFOHEADER& header = presenter->format.bmiHeader;
+    header.biSize = sizeof header;
+    header.biWidth = device->backBuffer.width;
+    header.biHeight = -device->backBuffer.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    presenter->context = GetDC(handle);
+    SetStretchBltMode(presenter->context, COLORONCOLOR);  // nearest: every pixel an N x N block
+    device->native = presenter;
+    SetPropW(handle, L"VortanDevice", device);
+    return true;
+}
+
+static void present(VideoDevice* device)
+{
+    // The black around an enlarged picture is drawn once, then only by repaints.
+    drawPicture(handleOf(device->window), device, device->presentCount == 0);
+}
+
+static void closeDevice(VideoDevice* device)
+{
+    auto* presenter = static_cast<Presenter*>(device->native);
+    if (presenter == nullptr) return;
+    if (sysWindowExists(device->window)) {
+        RemovePropW(handleOf(device->window), L"VortanDevice");
+        ReleaseDC(handleOf(device->window), presenter->context);
+    }
+    delete presenter;
+    device->native = nullptr;
+}
+
+static bool openInput() { return true; }
+static void closeInput() {}
+
+static void readKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
+
+static void readMouse(MouseState* state)
+{
+    state->x = motionX;
+    state->y = motionY;
+    state->wheel = wheelSteps;
+    std::memcpy(state->buttons, buttons, sizeof buttons);
+    motionX = 0;
+    motionY = 0;
+    wheelSteps = 0;
+}
+
+const PlatformBackend win32Backend = {
+    .openWindow = openWindow,
+    .showWindow = showWindow,
+    .focusWindow = focusWindow,
+    .closeWindow = closeWindow,
+    .pollEvent = pollEvent,
+    .waitEvent = waitEvent,
+    .repaint = repaint,
+    .errorBox = errorBox,
+    .cursorPosition = cursorPosition,
+    .openVideo = openVideo,
+    .closeVideo = closeVideo,
+    .openDevice = openDevice,
+    .present = present,
+    .closeDevice = closeDevice,
+    .openInput = openInput,
+    .closeInput = closeInput,
+    .readKeys = readKeys,
+    .readMouse = readMouse,
+    .runLoop = runLoopHere,
+};
+
+// This build's window backend.
+const PlatformBackend* windowBackend() { return &win32Backend; }

@@ -1,0 +1,391 @@
+#!/usr/bin/python3
+"""The Windows program under Wine (WINEPREFIX set up), on an X server (DISPLAY) for its window.
+
+  wine_test.py VORTAN_EXE LINUX_VORTAN ASSETS GOLDEN [CHECK...]
+
+Checks (all by default):
+  headless    the headless frames equal the golden frames and, pixel for pixel, the Linux
+              program's frames of the same numbers, melts included
+  unicode     --data in a folder named "données", --save-frame into one named "データ"
+  devices     NUL, CON, COM1 are refused as --save-frame targets (status 2)
+  interrupt   Ctrl-C (SIGINT to Wine, a console event for the program) ends a --bench run like
+              a close: the report, status 0
+  window      the window "Vortan_C": a 640x480 client area whose frozen picture equals the
+              headless frame; SPACE and R held give the melted frame; its close, status 0
+  errorbox    no assets: the box that says where they were looked for, then the box
+              "Unhandled Exception!" with both texts (read from its controls by box_text.exe);
+              Return dismisses each, status 1
+  scale       --scale 2: every pixel a 2x2 block
+  fullscreen  --fullscreen: the picture enlarged on black over the screen, Escape ends it, status 0
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 640, 480
+TIMEOUT = 30.0
+HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-320"]
+GOLDEN_FRAMES = [1, 30, 134, 150, 230, 320, 468]
+BOX_TEXT = None  # box_text.exe, beside the tests' other programs
+
+
+def fail(message):
+    print("FAILED: " + message, flush=True)
+    sys.exit(1)
+
+
+def wine(exe, arguments, folder=None, **options):
+    return subprocess.run(["wine", exe] + arguments, cwd=folder, capture_output=True, text=True,
+                          timeout=120, **options)
+
+
+def read_rows(path, width=WIDTH, height=HEIGHT):
+    """The picture as rows of bytes, three (r, g, b) a pixel, through ImageMagick's PPM."""
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    fields = data.split(maxsplit=4)
+    if (int(fields[1]), int(fields[2])) != (width, height):
+        fail("%s is %sx%s, not %dx%d" % (path, fields[1].decode(), fields[2].decode(), width, height))
+    return [fields[4][3 * width * y:3 * width * (y + 1)] for y in range(height)]
+
+
+def same_picture(a, b, what):
+    rows_a, rows_b = read_rows(a), read_rows(b)
+    for y in range(HEIGHT):
+        if rows_a[y] != rows_b[y]:
+            x = next(i for i in range(0, 3 * WIDTH, 3) if rows_a[y][i:i + 3] != rows_b[y][i:i + 3]) // 3
+            fail("%s: first difference at (%d, %d)" % (what, x, y))
+
+
+def saved_frames(command, folder, frames, extra, prefix):
+    arguments = ["--headless", "--frames", str(max(frames))] + extra
+    for frame in frames:
+        arguments += ["--save-frame", "%d:%s" % (frame, os.path.join(folder, "%s-%d.png" % (prefix, frame)))]
+    result = subprocess.run(command + arguments, capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        fail("%s ended with status %d: %s" % (" ".join(command), result.returncode, result.stderr))
+    return [os.path.join(folder, "%s-%d.png" % (prefix, frame)) for frame in frames]
+
+
+def check_headless(exe, linux, assets, golden, folder):
+    ours = saved_frames(["wine", exe, "--data", assets], folder, GOLDEN_FRAMES, HOLDS, "windows")
+    theirs = saved_frames([linux, "--data", assets], folder, GOLDEN_FRAMES, HOLDS, "linux")
+    for frame, windows_frame, linux_frame in zip(GOLDEN_FRAMES, ours, theirs):
+        same_picture(windows_frame, os.path.join(golden, "frame-%d.png" % frame), "frame %d against the golden frame" % frame)
+        same_picture(windows_frame, linux_frame, "frame %d against Linux's" % frame)
+    # A long melt, with fresh snapshots and the model's returns, at other frame numbers too.
+    frames = [60, 250, 600, 1000]
+    melt = ["--hold", "SPACE@50-700", "--hold", "R@240-260", "--hold", "UP@400-450", "--hold", "DOWN@800-900"]
+    ours = saved_frames(["wine", exe, "--data", assets], folder, frames, melt, "windows-melt")
+    theirs = saved_frames([linux, "--data", assets], folder, frames, melt, "linux-melt")
+    for frame, windows_frame, linux_frame in zip(frames, ours, theirs):
+        same_picture(windows_frame, linux_frame, "melted frame %d against Linux's" % frame)
+
+
+def check_unicode(exe, assets, folder):
+    data = os.path.join(folder, "données")
+    shutil.copytree(assets, data)
+    target = os.path.join(folder, "データ")
+    os.mkdir(target)
+    result = wine(exe, ["--headless", "--data", data, "--frames", "30", "--save-frame", "30:" + os.path.join(target, "フレーム.png")])
+    if result.returncode != 0:
+        fail("--data données and --save-frame into データ: status %d: %s" % (result.returncode, result.stderr))
+    same_picture(os.path.join(target, "フレーム.png"), os.path.join(folder, "windows-30.png"), "frame 30 through Unicode folders")
+    # A run's pattern from the root of the current drive (a path of Linux, under Wine).
+    result = wine(exe, ["--headless", "--data", data, "--frames", "2", "--save-frames", "1-2:" + os.path.join(target, "%d.png")])
+    if result.returncode != 0 or not os.path.exists(os.path.join(target, "2.png")):
+        fail("--save-frames into データ: status %d: %s" % (result.returncode, result.stderr[:300]))
+    # Relative paths in the Windows form, from the folder of the data.
+    result = wine(exe, ["--headless", "--data", "données", "--frames", "1", "--save-frame", "1:データ\\1.png"], folder)
+    if result.returncode != 0 or not os.path.exists(os.path.join(target, "1.png")):
+        fail("relative Unicode paths: status %d: %s" % (result.returncode, result.stderr))
+
+
+def check_devices(exe, assets, folder):
+    for device in ["NUL", "con", "COM1", "nul.png", os.path.join(folder, "aux")]:
+        result = wine(exe, ["--headless", "--data", assets, "--frames", "1", "--save-frame", "1:" + device], folder)
+        if result.returncode != 2 or "device" not in result.stderr:
+            fail("--save-frame 1:%s: status %d, %r" % (device, result.returncode, result.stderr[:200]))
+
+
+def check_interrupt(exe, assets, folder):
+    # Frame 5's file tells that the loop runs, and the console's handler is in place.
+    marker = os.path.join(folder, "running.png")
+    program = subprocess.Popen(["wine", exe, "--headless", "--data", assets, "--bench", "--save-frame", "5:" + marker],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+    end = time.monotonic() + TIMEOUT
+    while not os.path.exists(marker) and program.poll() is None and time.monotonic() < end:
+        time.sleep(0.1)
+    if program.poll() is not None or not os.path.exists(marker):
+        program.kill()
+        fail("the --bench run ended by itself or never drew frame 5: %s" % program.stderr.read())
+    time.sleep(0.5)
+    program.send_signal(2)
+    out, errors = program.communicate(timeout=TIMEOUT)
+    frames = int(out.split()[1]) if out.startswith("frames ") else 0
+    if program.returncode != 0 or frames < 5:
+        fail("Ctrl-C: status %d, output %r, errors %r" % (program.returncode, out[:200], errors[:300]))
+
+
+# The window, through python3-xlib and xdotool.
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool"] + [str(a) for a in arguments], capture_output=True, text=True)
+
+
+def press(window, action, *keys):
+    """Keys typed at the window as a user would (XTEST), once it has the input focus."""
+    xdotool("windowfocus", "--sync", window.id)
+    xdotool(action, *keys)
+
+
+def find_window(display, name, program):
+    """The top-level X window whose name is name, once it is mapped."""
+    from Xlib import X
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        found = xdotool("search", "--onlyvisible", "--name", "^%s$" % name).stdout.split()
+        for identifier in found:
+            window = display.create_resource_object("window", int(identifier))
+            if window.get_attributes().map_state == X.IsViewable:
+                return window
+        if program.poll() is not None:
+            fail("the program ended (status %s) before the window %r appeared: %s"
+                 % (program.returncode, name, program.stderr.read()))
+        time.sleep(0.1)
+    fail("no window named %r" % name)
+
+
+def screenshot(window, path):
+    subprocess.run(["import", "-silent", "-window", str(window.id), path], check=True)
+
+
+def picture_rows(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    fields = data.split(maxsplit=4)
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, [fields[4][3 * width * y:3 * width * (y + 1)] for y in range(height)]
+
+
+def find_picture(shot, expected, scale=1):
+    """Where the expected picture, each pixel a scale x scale block, is in the screenshot; None
+    when it is not there whole."""
+    width, height, rows = picture_rows(shot)
+    want = read_rows(expected)
+    if scale > 1:
+        want = [b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3)) for row in want for _ in range(scale)]
+    first = want[0]
+    for y in range(height - len(want) + 1):
+        x = rows[y].find(first)
+        while x >= 0 and x % 3 != 0:
+            x = rows[y].find(first, x + 1)
+        if x >= 0 and all(rows[y + k][x:x + len(first)] == want[k] for k in range(len(want))):
+            return x // 3, y, width, height
+    return None
+
+
+def wait_for_picture(window, expected, folder, what, scale=1):
+    end = time.monotonic() + TIMEOUT
+    shot = os.path.join(folder, "shot.png")
+    while time.monotonic() < end:
+        screenshot(window, shot)
+        found = find_picture(shot, expected, scale)
+        if found is not None:
+            return found
+        time.sleep(0.3)
+    fail("%s: the window never showed the expected picture (last screenshot %s)" % (what, shot))
+
+
+def wait_until_still(window, shot, seconds):
+    """Waits the seconds, then until two screenshots half a second apart agree; the last is shot."""
+    time.sleep(seconds)
+    end = time.monotonic() + TIMEOUT
+    screenshot(window, shot)
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        previous = open(shot, "rb").read()
+        screenshot(window, shot)
+        if picture_rows(shot)[2] == picture_rows_of_bytes(previous):
+            return
+    fail("the window's picture never stood still")
+
+
+def picture_rows_of_bytes(data):
+    path = tempfile.mktemp(suffix=".png")
+    with open(path, "wb") as out:
+        out.write(data)
+    try:
+        return picture_rows(path)[2]
+    finally:
+        os.remove(path)
+
+
+def send_delete_window(display, window):
+    """What a window manager sends when the user clicks the close button."""
+    from Xlib import X
+    from Xlib.protocol import event
+    protocols = display.intern_atom("WM_PROTOCOLS")
+    delete = display.intern_atom("WM_DELETE_WINDOW")
+    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(message, event_mask=X.NoEventMask)
+    display.flush()
+
+
+def cover(display, window):
+    """Maps a grey window over the whole window for a moment, then takes it away."""
+    from Xlib import X
+    geometry = window.get_geometry()
+    position = window.translate_coords(display.screen().root, 0, 0)
+    over = display.screen().root.create_window(-position.x, -position.y, geometry.width, geometry.height, 0,
+                                               X.CopyFromParent, background_pixel=0x808080, override_redirect=True)
+    over.map()
+    display.sync()
+    time.sleep(0.5)
+    over.destroy()
+    display.sync()
+
+
+def start(exe, arguments, folder):
+    return subprocess.Popen(["wine", exe] + arguments, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            stdin=subprocess.DEVNULL, text=True)
+
+
+def finish(program, what, wanted):
+    try:
+        program.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        fail("%s: the program did not end" % what)
+    if program.returncode != wanted:
+        fail("%s: status %d, not %d: %s" % (what, program.returncode, wanted, program.stderr.read()))
+
+
+def check_window(display, exe, linux, assets, folder):
+    # The frozen picture: frame 40 in a 640x480 client area.
+    program = start(exe, ["--freeze", "40"], assets)
+    window = find_window(display, "Vortan_C", program)
+    plain = saved_frames([linux, "--data", assets], folder, [40], [], "plain")[0]
+    x, y, width, height = wait_for_picture(window, plain, folder, "the frozen frame 40")
+    border = width - WIDTH - x
+    if border != x or height - HEIGHT - y != x:
+        fail("the picture at (%d, %d) of a %dx%d window is not its 640x480 client area" % (x, y, width, height))
+    # Covered by another window and uncovered: the frozen picture is painted again.
+    cover(display, window)
+    wait_for_picture(window, plain, folder, "the frozen frame 40 after it was covered")
+    send_delete_window(display, window)
+    finish(program, "the window's close", 0)
+
+    # SPACE and R held from an early frame to the end: the frozen frame is the headless one
+    # with the keys held from that frame on (frames paced at 5 a second, so that the keys
+    # arrive early however slow the machine; they are let go only once the picture froze).
+    last = 25
+    program = start(exe, ["--freeze", str(last), "--fps", "5"], assets)
+    window = find_window(display, "Vortan_C", program)
+    press(window, "keydown", "space", "r")
+    shot = os.path.join(folder, "melt-shot.png")
+    wait_until_still(window, shot, last / 5.0 + 1)
+    press(window, "keyup", "space", "r")
+    for first in range(1, last + 1):
+        held = ["--hold", "SPACE@%d-%d" % (first, last), "--hold", "R@%d-%d" % (first, last)]
+        expected = saved_frames([linux, "--data", assets], folder, [last], held, "melt-from-%d" % first)[0]
+        if find_picture(shot, expected) is not None:
+            break
+    else:
+        fail("with SPACE and R held the window did not show a melted frame (%s)" % shot)
+    press(window, "key", "alt+F4")
+    finish(program, "Alt+F4", 0)
+
+
+def check_error_box(display, exe, folder):
+    empty = os.path.join(folder, "no-assets")
+    os.makedirs(empty, exist_ok=True)
+    program = start(exe, [], empty)
+    # First the box that says where the assets were looked for, then the load's own.
+    searched = find_window(display, "Error !", program)
+    texts = wine(BOX_TEXT, []).stdout
+    if "Could not find the demo's assets" not in texts:
+        fail("the search's box: %r" % texts)
+    press(searched, "key", "Return")
+    box = find_window(display, "Unhandled Exception!\n", program)
+    time.sleep(0.5)
+    if program.poll() is not None:
+        fail("the program did not wait for its box")
+    texts = wine(BOX_TEXT, []).stdout.splitlines()
+    if texts != ["caption: Unhandled Exception!\\n", "text: Error Loading Bitmap: lsd-1.bmp"]:
+        fail("the box's texts, read from its controls: %r" % texts)
+    press(box, "key", "Return")
+    finish(program, "Return on the box", 1)
+
+
+def check_scale(display, exe, linux, assets, folder):
+    program = start(exe, ["--freeze", "20", "--scale", "2"], assets)
+    window = find_window(display, "Vortan_C", program)
+    expected = saved_frames([linux, "--data", assets], folder, [20], [], "scale")[0]
+    x, y, width, height = wait_for_picture(window, expected, folder, "--scale 2", scale=2)
+    if width - 2 * WIDTH - x != x or height - 2 * HEIGHT - y != x:
+        fail("the enlarged picture at (%d, %d) of a %dx%d window is not its client area" % (x, y, width, height))
+    send_delete_window(display, window)
+    finish(program, "the enlarged window's close", 0)
+
+
+def check_full_screen(display, exe, linux, assets, folder):
+    program = start(exe, ["--freeze", "20", "--fullscreen"], assets)
+    window = find_window(display, "Vortan_C", program)
+    expected = saved_frames([linux, "--data", assets], folder, [20], [], "full")[0]
+    screen = display.screen()
+    scale = min(screen.width_in_pixels // WIDTH, screen.height_in_pixels // HEIGHT)
+    x, y, width, height = wait_for_picture(window, expected, folder, "--fullscreen", scale=scale)
+    if (width, height) != (screen.width_in_pixels, screen.height_in_pixels):
+        fail("the full-screen window is %dx%d, the screen %dx%d" % (width, height, screen.width_in_pixels,
+                                                                   screen.height_in_pixels))
+    if (x, y) != ((width - scale * WIDTH) // 2, (height - scale * HEIGHT) // 2):
+        fail("the picture at (%d, %d) is not centred" % (x, y))
+    _, _, rows = picture_rows(os.path.join(folder, "shot.png"))
+    if rows[0][:3] != b"\0\0\0" or rows[-1][-3:] != b"\0\0\0":
+        fail("the screen around the picture is not black")
+    press(window, "key", "Escape")
+    finish(program, "Escape in full screen", 0)
+
+
+def main():
+    global BOX_TEXT
+    exe, linux, assets, golden = (os.path.abspath(path) for path in sys.argv[1:5])
+    BOX_TEXT = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "box_text.exe")
+    checks = sys.argv[5:] or ["headless", "unicode", "devices", "interrupt", "window", "errorbox", "scale",
+                              "fullscreen"]
+    folder = tempfile.mkdtemp(prefix="vortan-wine-")
+    # The first start of Wine's server in a new prefix takes seconds: before anything is timed.
+    version = wine(exe, ["--version"])
+    if version.returncode != 0 or not version.stdout.startswith("vortan "):
+        fail("--version: status %d, %r" % (version.returncode, version.stdout))
+    try:
+        if "headless" in checks or "unicode" in checks:
+            check_headless(exe, linux, assets, golden, folder)
+        if "unicode" in checks:
+            check_unicode(exe, assets, folder)
+        if "devices" in checks:
+            check_devices(exe, assets, folder)
+        if "interrupt" in checks:
+            check_interrupt(exe, assets, folder)
+        window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen")]
+        if window_checks:
+            from Xlib import display as xdisplay
+            display = xdisplay.Display()
+            for check in window_checks:
+                if check == "window":
+                    check_window(display, exe, linux, assets, folder)
+                elif check == "errorbox":
+                    check_error_box(display, exe, folder)
+                elif check == "scale":
+                    check_scale(display, exe, linux, assets, folder)
+                else:
+                    check_full_screen(display, exe, linux, assets, folder)
+        print("wine_test: %s passed" % ", ".join(checks), flush=True)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

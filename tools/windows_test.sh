@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The Windows edition's tests under Wine, in a Wine prefix made fresh under build-windows/ (its
+# server ended afterwards): the unit tests; vortan.exe's headless frames against the golden
+# frames and, pixel for pixel, against the Linux program's frames of the same numbers (melt
+# included); and the demo in a Wine window on a private X server.
+#   tools/windows_test.sh [LINUX_BUILD]   LINUX_BUILD: the native build to compare with (build/)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+linux_build=${1:-$top/build}
+start=$(date +%s)
+
+"$top/tools/setup.sh" windows
+build="$top/build-windows"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR=ON -DVORTAN_TESTS=ON > /dev/null
+cmake --build "$build" -- -j2
+[[ -x "$linux_build/src/host/vortan" ]] || cmake --build "$linux_build" --target vortan -- -j2
+
+export WINEPREFIX="$build/wine-test"
+export WINEDEBUG=-all
+rm -rf "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot -i > /dev/null 2>&1
+
+# No random value of the program from the C library: Windows' rand() is another generator.
+if x86_64-w64-mingw32-objdump -p "$build/src/host/vortan.exe" | grep -qwE "rand|srand"; then
+  echo "windows_test: vortan.exe calls the C library's rand()" >&2
+  exit 1
+fi
+
+ctest --test-dir "$build" --output-on-failure
+"$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
+  "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
+echo "windows_test: passed in $(($(date +%s) - start)) s"
