@@ -11,7 +11,7 @@ set -euo pipefail
 # two things it reads while building (the text face and stb's headers).
 run=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxext-dev libxrender-dev libpng-dev
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev
   libstb-dev libxxhash-dev fonts-liberation
 )
 

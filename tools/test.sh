@@ -25,3 +25,4 @@ run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -D
 
 # The browser edition, against the frames of the optimised native build.
 "$top/tools/web_test.sh"
+"$top/tools/windows_test.sh" "$top/build"

@@ -2,7 +2,8 @@
 # The Windows edition's tests under Wine, in a Wine prefix made fresh under build-windows/ (its
 # server ended afterwards): the unit tests; vortan.exe's headless frames against the golden
 # frames and, pixel for pixel, against the Linux program's frames of the same numbers (melt
-# included); and the demo in a Wine window on a private X server.
+# included); the recorded replays played headless; and the demo in a Wine window on a private
+# X server.
 #   tools/windows_test.sh [LINUX_BUILD]   LINUX_BUILD: the native build to compare with (build/)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +30,17 @@ if x86_64-w64-mingw32-objdump -p "$build/src/host/vortan.exe" | grep -qwE "rand|
 fi
 
 ctest --test-dir "$build" --output-on-failure
+
+# Every recorded replay verifies on Windows as on Linux and in the browser.
+for replay in "$top"/tests/replays/*.vrp; do
+  count=$(sed -n 's/^frames \([0-9]*\)$/\1/p' "$replay")
+  verdict=$(wine "$build/src/host/vortan.exe" --headless --data "$top/assets" --play "$replay" | tr -d '\r')
+  if [[ $verdict != "replay: $count frames, all equal" ]]; then
+    echo "windows_test: $(basename "$replay"): $verdict" >&2
+    exit 1
+  fi
+  echo "windows_test: $(basename "$replay"): $verdict"
+done
 "$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
   "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
 echo "windows_test: passed in $(($(date +%s) - start)) s"
