@@ -29,6 +29,13 @@ rm -rf "$build/package" "$build/vortan-windows-x86_64.zip"
 mkdir -p "$package"
 x86_64-w64-mingw32-strip -o "$package/vortan.exe" "$build/src/host/vortan.exe"
 cp -r "$top/assets/img" "$top/assets/mesh" "$package/"
+# Our licence and those of what the program embeds (its text face, stb), in Windows' line ends.
+mkdir -p "$package/LICENSES"
+sed 's/$/\r/' "$top/LICENSE" > "$package/LICENSE.txt"
+for file in "$top"/LICENSES/*; do
+  name=$(basename "$file"); name=${name%.txt}
+  sed 's/$/\r/' "$file" > "$package/LICENSES/$name.txt"
+done
 sed 's/$/\r/' > "$package/README.txt" <<'TEXT'
 Vortan: a small real-time 3D demo with a software renderer of its own.
 
@@ -42,6 +49,8 @@ From a command prompt in this folder:
   vortan.exe --fps 60 --scale 2    in a 1280x960 window
   vortan.exe --fullscreen          over the whole screen; Escape ends it
   vortan.exe --help                every option
+
+Licences: LICENSE.txt (the program, MIT) and LICENSES\ (the text face and stb it embeds).
 TEXT
 (cd "$build/package" && python3 -m zipfile -c "$build/vortan-windows-x86_64.zip" vortan)
 echo "tools/windows.sh: wrote $build/vortan-windows-x86_64.zip"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 // Plain statics without destructors: usable at any point of the program's exit.
-static std::uint8_t keys[256];
+static std::uint8_t keys[256];  // per key, a bit for each source that holds it
 static MouseState mouse;  // motion and wheel since the last read; the buttons as they are
 static std::int32_t cursorX = 0;
 static std::int32_t cursorY = 0;
@@ -17,9 +17,14 @@ void inputStateReset()
     cursorY = 0;
 }
 
-void inputStateSetKey(int code, bool down)
+void inputStateSetKey(int code, bool down) { inputStateHoldKey(code, 1, down); }
+
+bool inputStateHoldKey(int code, std::uint8_t source, bool down)
 {
-    if (code > 0 && code < 256) keys[code] = down ? 0x80 : 0;
+    if (code <= 0 || code > 255) return false;
+    const bool before = keys[code] != 0;
+    keys[code] = static_cast<std::uint8_t>(down ? keys[code] | source : keys[code] & ~source);
+    return before != (keys[code] != 0);
 }
 
 void inputStateReleaseKeys() { std::memset(keys, 0, sizeof keys); }
@@ -42,7 +47,10 @@ void inputStateSetCursor(int x, int y)
     cursorY = y;
 }
 
-void inputStateReadKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
+void inputStateReadKeys(std::uint8_t state[256])
+{
+    for (int code = 0; code < 256; ++code) state[code] = keys[code] != 0 ? 0x80 : 0;
+}
 
 void inputStateReadMouse(MouseState* state)
 {

@@ -8,8 +8,12 @@
 
 // Forgets every key and button, the motion, the wheel and the cursor.
 void inputStateReset();
-// Presses or releases a key (platform/keys.h numbering); other numbers are ignored.
+// Presses or releases a key (platform/keys.h numbering) for the keyboard; other numbers are
+// ignored.
 void inputStateSetKey(int code, bool down);
+// Presses or releases a key for one source of keys (a bit: the keyboard 1, others of the
+// backend's choosing): the key is held while any source holds it. True when that changed.
+bool inputStateHoldKey(int code, std::uint8_t source, bool down);
 // Releases every key: the window lost the focus, and keys let go elsewhere send no key-up.
 void inputStateReleaseKeys();
 // Adds motion and wheel turns (120 a notch) for the next mouse read.

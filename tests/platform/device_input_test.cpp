@@ -234,3 +234,39 @@ TEST(InputState, ReleasingTheKeysKeepsTheMouse)
     EXPECT_EQ(mouse.buttons[1], 0x80) << "buttons stay as they are";
     inputStateReset();
 }
+
+// Keys held by several sources at once (the page's keyboard, touch buttons and pads): a key is
+// held while any source holds it, and only the first press and the last release change it.
+TEST(InputState, AKeyIsHeldWhileAnySourceHoldsIt)
+{
+    inputStateReset();
+    const int space = keyCodeOfName("SPACE");
+    std::uint8_t keys[256];
+    struct Step {
+        std::uint8_t source;
+        bool down;
+        bool changed;  // whether the key's being held changed
+        bool held;     // and whether it is held after the step
+    };
+    const Step steps[] = {
+        {1, true, true, true},    // the keyboard presses it
+        {2, true, false, true},   // a touch button too
+        {1, false, false, true},  // the keyboard lets go: the button still holds it
+        {2, true, false, true},   // pressed again by the same source
+        {2, false, true, false},  // the last source lets go
+        {4, false, false, false}, // a source that never held it lets go
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(inputStateHoldKey(space, step.source, step.down), step.changed)
+            << int(step.source) << (step.down ? " down" : " up");
+        inputStateReadKeys(keys);
+        EXPECT_EQ(keys[space], step.held ? 0x80 : 0) << int(step.source) << (step.down ? " down" : " up");
+    }
+    inputStateHoldKey(space, 2, true);
+    inputStateHoldKey(space, 4, true);
+    inputStateReleaseKeys();
+    inputStateReadKeys(keys);
+    EXPECT_EQ(keys[space], 0) << "a lost focus lets go of every source's keys";
+    EXPECT_FALSE(inputStateHoldKey(256, 1, true));
+    EXPECT_FALSE(inputStateHoldKey(0, 1, true));
+}

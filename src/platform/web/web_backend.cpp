@@ -23,10 +23,9 @@ static bool canvasFocused = false;      // the canvas has the keyboard focus
 static bool pageVisible = true;
 static bool windowActive = false;       // the activation last posted: focused and visible
 static int padsConnected = 0;           // game pads the page has announced
-// Who holds each key: one bit per source, so that letting go of one keeps the key held while
-// another still holds it.
+// The sources of keys, one bit each in the shared input state, so that letting go of one keeps
+// the key held while another still holds it.
 enum KeySource : std::uint8_t { fromKeyboard = 1, fromTouch = 2, fromPad = 4 };
-static std::uint8_t keySources[256];
 static bool (*loopPass)() = nullptr;
 static int (*loopFinish)() = nullptr;
 static bool waitAsked = false;          // a pass asked to wait for an event
@@ -131,20 +130,14 @@ static void updateActivation()
     bool active = pageVisible && (canvasFocused || padsConnected > 0);
     if (active == windowActive) return;
     windowActive = active;
-    if (!active) std::memset(keySources, 0, sizeof keySources);  // keys let go elsewhere send no key-up here
+    if (!active) inputStateReleaseKeys();  // keys let go elsewhere send no key-up here
     webNoteActive(active);
     postEvent(messageActivateApp, active ? 1 : 0, 0);
 }
 
 // Every source of keys comes here: the key is held while any source holds it. True when
 // that changed whether the key is held.
-static bool setKey(int key, KeySource source, bool down)
-{
-    if (key <= 0 || key > 255) return false;
-    const bool before = keySources[key] != 0;
-    keySources[key] = static_cast<std::uint8_t>(down ? keySources[key] | source : keySources[key] & ~source);
-    return before != (keySources[key] != 0);
-}
+static bool setKey(int key, KeySource source, bool down) { return inputStateHoldKey(key, source, down); }
 
 // A key that a touch button or a pad pressed or let go: a key message as the keyboard's.
 static void setHeldKey(int key, KeySource source, bool down)
@@ -458,10 +451,6 @@ static void closeDevice(VideoDevice* device)
 
 static bool openInput() { return true; }
 static void closeInput() {}
-static void readKeys(std::uint8_t state[256])
-{
-    for (int key = 0; key < 256; ++key) state[key] = keySources[key] != 0 ? 0x80 : 0;
-}
 
 // The browser's animation frames pace the loop.
 static const RefusedOption refusedOptions[] = {
@@ -486,7 +475,7 @@ const PlatformBackend webBackend = {
     .closeDevice = closeDevice,
     .openInput = openInput,
     .closeInput = closeInput,
-    .readKeys = readKeys,
+    .readKeys = inputStateReadKeys,
     .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
     .refusedOptions = refusedOptions,
