@@ -370,6 +370,14 @@ static void readMouse(MouseState* state)
     wheelSteps = 0;
 }
 
+// The primary monitor's size, where the window opens.
+static bool screenSize(int* width, int* height)
+{
+    *width = GetSystemMetrics(SM_CXSCREEN);
+    *height = GetSystemMetrics(SM_CYSCREEN);
+    return *width > 0 && *height > 0;
+}
+
 const PlatformBackend win32Backend = {
     .openWindow = openWindow,
     .showWindow = showWindow,
@@ -380,6 +388,7 @@ const PlatformBackend win32Backend = {
     .repaint = repaint,
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
+    .screenSize = screenSize,
     .openVideo = openVideo,
     .closeVideo = closeVideo,
     .openDevice = openDevice,
