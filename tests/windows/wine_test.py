@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
+from window_test import send_delete_window  # noqa: E402
+
 WIDTH, HEIGHT = 640, 480
 TIMEOUT = 30.0
 HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-320"]
@@ -220,17 +223,6 @@ def picture_rows_of_bytes(data):
         return picture_rows(path)[2]
     finally:
         os.remove(path)
-
-
-def send_delete_window(display, window):
-    """What a window manager sends when the user clicks the close button."""
-    from Xlib import X
-    from Xlib.protocol import event
-    protocols = display.intern_atom("WM_PROTOCOLS")
-    delete = display.intern_atom("WM_DELETE_WINDOW")
-    message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(message, event_mask=X.NoEventMask)
-    display.flush()
 
 
 def cover(display, window):
