@@ -116,6 +116,10 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
     fs::create_directory(out / "l");
     fs::create_symlink("2.png", out / "l" / "1.png");
     std::ofstream(out / "l" / "2.png") << "kept";
+    // A per-frame folder whose frame 2 is a link to frame 1's file.
+    for (const char* folder : {"d", "d/1", "d/2"}) fs::create_directory(out / folder);
+    std::ofstream(out / "d" / "1" / "x.png") << "kept";
+    fs::create_symlink("../1/x.png", out / "d" / "2" / "x.png");
     fs::create_directory(out / "far");
     fs::create_directory(out / "far" / "5000000000.png");
     ASSERT_EQ(mkfifo((out / "fifo-7.png").c_str(), 0644), 0);
@@ -128,6 +132,7 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
         {{"--save-frames", "10-12:out/%d.png", "--save-frames", "1-2:out/1%d.png"}, "frames 1 and 11 would both be saved to " + (out / "11.png").string()},
         {{"--save-frames", "1-3:out/%d/../x.png"}, "frames 1 and 2 would both be saved to " + (out / "x.png").string()},
         {{"--save-frames", "1-3:out/l/%d.png"}, "frames 1 and 2 would both be saved to " + (out / "l" / "2.png").string()},
+        {{"--save-frames", "1-2:out/d/%d/x.png"}, "frames 1 and 2 would both be saved to " + (out / "d" / "1" / "x.png").string()},
         {{"--save-frames", "1-3:out/%d.png", "--save-frame", "3:out/link.png"}, "frames 2 and 3 would both be saved to " + (out / "2.png").string()},
         {{"--save-frames", "1-3:out/%d"}, "cannot save frame 1: " + (out / "1").string() + " is not a regular file but a directory"},
         {{"--save-frames", "1-" + most + ":out/far/%d.png"}, "cannot save frame 5000000000: " + (out / "far" / "5000000000.png").string() + " is not a regular file but a directory"},
@@ -145,6 +150,7 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
         EXPECT_EQ(refused.out, "") << "no frame was drawn: " << test.message;
         EXPECT_EQ(bytesOf(out / "2.png"), "kept");
         EXPECT_EQ(bytesOf(out / "l" / "2.png"), "kept");
+        EXPECT_EQ(bytesOf(out / "d" / "1" / "x.png"), "kept");
         EXPECT_EQ(namesIn(out), before) << test.message;
     }
     ProgramRun apart = run({"--headless", "--frames", "3", "--save-frames", "1-" + most + ":out/%d.png", "--save-frames",
