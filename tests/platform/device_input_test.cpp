@@ -178,6 +178,7 @@ TEST_F(Input, MouseMotionAddsUpBetweenReadsAndMotionBeforeTheAcquireIsDropped)
 
     ASSERT_TRUE(inReadMouse(mouse, &state));
     EXPECT_EQ(state.x, 0) << "motion is counted once";
+    EXPECT_EQ(state.wheel, 0) << "so are the wheel's turns";
     EXPECT_EQ(state.buttons[1], 0x80) << "buttons are a state, not an event";
     EXPECT_FALSE(inReadKeys(mouse, nullptr)) << "a mouse gives no keys";
 }
@@ -231,6 +232,7 @@ TEST(InputState, ReleasingTheKeysKeepsTheMouse)
     EXPECT_EQ(mouse.buttons[1], 0x80);
     inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.x, 0) << "motion is counted from the last read";
+    EXPECT_EQ(mouse.wheel, 0) << "and so are the wheel's turns";
     EXPECT_EQ(mouse.buttons[1], 0x80) << "buttons stay as they are";
     inputStateReset();
 }
