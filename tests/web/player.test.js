@@ -87,6 +87,25 @@ describe('the pace', () => {
     }
   }
 
+  // Callbacks of a 60 Hz display come a little early or late: each still draws one frame,
+  // never none and then two.
+  it('jittered callbacks at the display\'s rate draw one frame each', async () => {
+    await withPage('', { init: steppedDisplay }, async (page) => {
+      await framesOver(page, 60, 1);
+      const drawn = await page.evaluate(() => {
+        const counts = [];
+        let before = window.vortan.frame;
+        for (let i = 0; i < 60; ++i) {
+          const after = window.stepDisplay(i % 2 === 0 ? 16.0 : 17.3, 1);
+          counts.push(after - before);
+          before = after;
+        }
+        return counts;
+      });
+      assert.deepEqual(drawn, new Array(60).fill(1));
+    });
+  });
+
   it('a long stall draws one frame, not the frames it missed', async () => {
     await withPage('', { init: steppedDisplay }, async (page) => {
       await framesOver(page, 60, 1);
