@@ -6,6 +6,9 @@
 
 #include "platform/picture_scale.h"
 
+// Rows under each test's area, which no enlargement may write however far its picture reaches.
+static const int guardRows = 16;
+
 TEST(PictureFit, TheLargestWholeScaleThatFitsCentred)
 {
     const struct {
@@ -25,7 +28,7 @@ TEST(PictureFit, TheLargestWholeScaleThatFitsCentred)
 }
 
 // Every area pixel in the enlarged picture is the picture pixel whose block covers it; every
-// other pixel, and the padding at the ends of the rows, keeps what it had.
+// other pixel, the padding at the ends of the rows and the rows under the area keep what they had.
 TEST(PictureScale, EachPixelBecomesASquareBlockAndNothingElseIsTouched)
 {
     const int width = 13, height = 7, pitchWords = 16;
@@ -44,14 +47,14 @@ TEST(PictureScale, EachPixelBecomesASquareBlockAndNothingElseIsTouched)
     for (const auto& test : cases) {
         const int areaPitchWords = test.areaWidth + test.padding;
         const std::uint32_t untouched = 0xDEADBEEFu;
-        std::vector<std::uint32_t> area(static_cast<std::size_t>(areaPitchWords) * test.areaHeight, untouched);
+        std::vector<std::uint32_t> area(static_cast<std::size_t>(areaPitchWords) * (test.areaHeight + guardRows), untouched);
         scalePicture(picture.data(), width, height, pitchWords * 4, area.data(), test.areaWidth, test.areaHeight,
                      areaPitchWords * 4, test.fit);
         const PictureFit& fit = test.fit;
-        for (int y = 0; y < test.areaHeight; ++y) {
+        for (int y = 0; y < test.areaHeight + guardRows; ++y) {
             for (int x = 0; x < areaPitchWords; ++x) {
                 int px = x - fit.x, py = y - fit.y;
-                bool inside = x < test.areaWidth && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
+                bool inside = x < test.areaWidth && y < test.areaHeight && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
                 std::uint32_t expected = inside ? picture[py / fit.scale * pitchWords + px / fit.scale] : untouched;
                 ASSERT_EQ(area[y * areaPitchWords + x], expected)
                     << "area " << test.areaWidth << "x" << test.areaHeight << " scale " << fit.scale << " at (" << x
@@ -80,14 +83,14 @@ TEST(PictureScale, PixelsOfEverySizeBecomeBlocksAsWordsDo)
         for (std::uint8_t& byte : picture) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
         for (const auto& test : cases) {
             const int areaPitch = (test.areaWidth + test.padding) * bytes;
-            std::vector<std::uint8_t> area(static_cast<std::size_t>(areaPitch) * test.areaHeight, 0xA5);
+            std::vector<std::uint8_t> area(static_cast<std::size_t>(areaPitch) * (test.areaHeight + guardRows), 0xA5);
             scalePixels(picture.data(), bytes, width, height, pitch, area.data(), test.areaWidth, test.areaHeight,
                         areaPitch, test.fit);
             const PictureFit& fit = test.fit;
-            for (int y = 0; y < test.areaHeight; ++y) {
+            for (int y = 0; y < test.areaHeight + guardRows; ++y) {
                 for (int at = 0; at < areaPitch; ++at) {
                     int x = at / bytes, px = x - fit.x, py = y - fit.y;
-                    bool inside = x < test.areaWidth && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
+                    bool inside = x < test.areaWidth && y < test.areaHeight && px >= 0 && py >= 0 && px < width * fit.scale && py < height * fit.scale;
                     std::uint8_t expected =
                         inside ? picture[static_cast<std::size_t>(py / fit.scale * pitch + px / fit.scale * bytes + at % bytes)] : 0xA5;
                     ASSERT_EQ(area[static_cast<std::size_t>(y * areaPitch + at)], expected)
