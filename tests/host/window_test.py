@@ -44,6 +44,7 @@ class Program:
                                         stdin=subprocess.DEVNULL, text=True, env=environment)
         self.lines = queue.Queue()
         self.error_text = []
+        self.children = set()
         threading.Thread(target=self._read, daemon=True).start()
         threading.Thread(target=self._read_errors, daemon=True).start()
 
@@ -91,7 +92,7 @@ class Program:
         try:
             return self.process.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
-            self.process.kill()
+            self.kill()
             fail("the program did not end")
 
     def errors(self):
@@ -99,8 +100,40 @@ class Program:
         return "".join(self.error_text)
 
     def kill(self):
+        """Ends the program with SIGKILL, and the processes it started (its error box draws in
+        one of its own), so that no box stays on the display for later tests."""
         if self.process.poll() is None:
+            self.note_children()
             self.process.kill()
+            self.process.wait()
+        for child in self.children:
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def note_children(self):
+        """Notes the processes the program has started, to be ended with it even once it has
+        ended itself (a box that outlives its program)."""
+        self.children.update(descendants(self.process.pid))
+
+
+def descendants(pid):
+    """The processes started by pid and by them, from /proc."""
+    found = []
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return found
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/children" % (pid, task)) as listed:
+                children = [int(child) for child in listed.read().split()]
+        except OSError:
+            continue
+        for child in children:
+            found += [child] + descendants(child)
+    return found
 
 
 def top_windows(display):
@@ -204,6 +237,7 @@ def check_keys(display, program):
 
 def check_error_box(display, program):
     box = find_window(display, "Unhandled Exception!\n", program)
+    program.note_children()
     time.sleep(0.3)
     if program.process.poll() is not None:
         fail("the program did not wait for the box to be closed")
@@ -280,6 +314,7 @@ def check_box_signals(display, arguments):
         program = Program(arguments)
         try:
             find_window(display, name, program)
+            program.note_children()
             program.process.send_signal(number)
             status = program.wait()
             if status != 1:
