@@ -3,9 +3,16 @@
 # UndefinedBehaviorSanitizer) and runs every test of both builds under a private X server;
 # fuzzes the readers; builds and checks the Debian package (tools/package_test.sh); then the
 # browser edition's tests (tools/web_test.sh) and the Windows edition's under Wine
-# (tools/windows_test.sh).
+# (tools/windows_test.sh). With --native, only the two native builds and their tests.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+native_only=0
+if [[ ${1:-} == --native ]]; then
+  native_only=1
+elif [[ $# -gt 0 ]]; then
+  echo "usage: tools/test.sh [--native]" >&2
+  exit 2
+fi
 "$top/tools/setup.sh" test
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
@@ -20,6 +27,11 @@ run_build() {
 
 run_build "$top/build" -DCMAKE_BUILD_TYPE=Release -DVORTAN_TESTS=ON -DVORTAN_BENCH=ON
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVORTAN_SANITIZE=ON -DVORTAN_BENCH=OFF
+
+# --native: the developers' quicker loop, the two native builds' tests and nothing after them.
+if [[ $native_only == 1 ]]; then
+  exit 0
+fi
 "$top/tools/fuzz.sh" 30
 "$top/tools/package_test.sh"
 
