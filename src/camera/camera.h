@@ -27,7 +27,11 @@ public:
     Vector3 normal;
 };
 
-// Construction leaves every field zero: the points (0, 0, 0, 0), the matrices zero.
+// Construction leaves every field zero: the points (0, 0, 0, 0), the matrices zero. The
+// pipeline reads position, direction, viewDistance, the viewport's size, aspectRatio and
+// cameraMatrix; the other fields are set by init and read by nothing. They stay because they
+// are the camera's published record of its view (the basis, the target, the clip distances and
+// planes, the view plane, the two spare matrices left at identity), pinned by the camera's tests.
 class Camera {
 public:
     std::int32_t state;

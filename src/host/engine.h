@@ -27,6 +27,8 @@ struct SavedFrame {
 };
 
 struct Engine {
+    // The frame callback's argument. Nothing sets it, so it is null; it stays because the
+    // callback's form (one opaque pointer) is the engine's contract with any scene.
     void* frameContext = nullptr;
     bool running = false;
     Window* window = nullptr;

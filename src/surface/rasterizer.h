@@ -21,6 +21,9 @@ extern std::int32_t textureV;
 // the surface must be locked while anything is drawn.
 class Rasterizer final {
 public:
+    // The engine that owns the surface: the scene sets it, the drawing never reads it (it
+    // draws on surface alone). It stays as the record of whose surface this is, the
+    // rasterizer's contract with its owner.
     Engine* engine = nullptr;
     FrameSurface* surface = nullptr;  // what the fills and lines draw on: the engine's frame surface
     std::int32_t maxClipX = 0;
