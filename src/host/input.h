@@ -4,18 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/keys.h"  // the key numbers the demo and the host test
+
 struct Window;
 struct InputDriver;  // the platform's input backend (the stand-in for DirectInput)
 struct InputDevice;  // one device of it: the keyboard or the mouse
-
-// Key numbers of the key-state array (the DirectInput numbering) that the demo and the host test.
-enum KeyCode : int {
-    keyEscape = 0x01,
-    keyR = 0x13,
-    keySpace = 0x39,
-    keyUp = 0xC8,
-    keyDown = 0xD0,
-};
 
 // A key held by script during frames firstFrame to lastFrame, counted from 1 (--hold).
 struct KeyHold {

@@ -17,13 +17,10 @@
 #include "host/saved_frame_files.h"
 #include "host/screen_fit.h"
 #include "host/utf8_path.h"
+#include "host/version.h"
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
-
-#ifndef VORTAN_VERSION
-#define VORTAN_VERSION "unknown"
-#endif
 
 static int badCommandLine(const std::string& reason)
 {
@@ -121,7 +118,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     }
     if (commandLine.help || commandLine.version) {
         if (commandLine.help) std::fputs(usageText, stdout);
-        if (!commandLine.help) std::printf("vortan %s\n", VORTAN_VERSION);
+        if (!commandLine.help) std::printf("vortan %s\n", programVersion());
         *status = checkedOutput(0);
         return false;
     }
@@ -164,7 +161,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
     selectPlatform(kind);
-    if (!scaleFitsScreen(commandLine.scale, 640, 480, &error)) {
+    if (!scaleFitsScreen(commandLine.scale, frameWidth, frameHeight, &error)) {
         *status = badCommandLine(error);
         return false;
     }
@@ -180,11 +177,11 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
 
     try {
         std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
-        if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, 640, 480, windowProc, nullptr) &&
+        if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, frameWidth, frameHeight, windowProc, nullptr) &&
             theEngine.createDevice(fullScreen, 32)) {
             if (commandLine.dataDirectory.empty()) enterInstalledDataFolder(parts.assets);
             parts.load();
-            checkReplayAssets();
+            checkReplayAssets(parts.assets);
         } else {
             throw Err("Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
                       "system!\n And have a good enough video card to support this application!\n");

@@ -11,11 +11,8 @@
 #include "host/error.h"
 #include "host/replay_checksum.h"
 #include "host/utf8_path.h"
+#include "host/version.h"
 #include "platform/replace_file.h"
-
-#ifndef VORTAN_VERSION
-#define VORTAN_VERSION "unknown"
-#endif
 
 ReplayRun replayRun;
 
@@ -85,19 +82,19 @@ int openReplay(const CommandLine& commandLine, Engine* engine)
             return 2;
         }
         run.recording = true;
-        run.recorded.program = VORTAN_VERSION;
+        run.recorded.program = programVersion();
     }
     if (run.playing || run.recording) engine->replay = &run;
     return 0;
 }
 
-void checkReplayAssets()
+void checkReplayAssets(const std::vector<std::string>& assets)
 {
     ReplayRun& run = replayRun;
     if (!run.playing && !run.recording) return;
     std::uint64_t digest = 0;
     std::string error;
-    if (!assetDigest(&digest, &error)) throw Err(error);
+    if (!assetDigest(assets, &digest, &error)) throw Err(error);
     run.recorded.assets = digest;
     if (!run.playing || run.played.assets == digest) return;
     char text[256];

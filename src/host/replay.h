@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/replay_file.h"
 #include "platform/backbuffer.h"
@@ -36,9 +37,9 @@ struct ReplayRun {
 // other is entered), and sets the engine to use them. Returns 0, or 2 after writing why the
 // file or the options cannot be used to standard error.
 int openReplay(const CommandLine& commandLine, Engine* engine);
-// After the assets are loaded: throws Err when a played replay was made with other assets, and
-// notes their digest for a recording.
-void checkReplayAssets();
+// After the assets (files, as the program's parts name them) are loaded: throws Err when a played
+// replay was made with other assets, and notes their digest for a recording.
+void checkReplayAssets(const std::vector<std::string>& assets);
 // After the run: writes the verdict of a played replay and the recorded file; returns the
 // status, made 1 by a difference, a replay not played to its end or a file not written.
 int finishReplay(std::int64_t presentedFrames, int status);

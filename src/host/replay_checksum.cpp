@@ -7,6 +7,7 @@
 
 #include "host/picture_hash.h"
 #include "pipeline/regular_file.h"
+#include "platform/cpu.h"
 
 static_assert(std::endian::native == std::endian::little, "the checksum's bytes are those of little-endian words");
 
@@ -19,8 +20,7 @@ std::uint64_t bytesChecksum(const void* bytes, std::size_t count) { return XXH3_
 std::uint64_t pictureChecksum(const BackBuffer& picture)
 {
 #if defined(VORTAN_CHECKSUM_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return pictureChecksumAvx2(picture);
+    if (cpuHasAvx2()) return pictureChecksumAvx2(picture);
 #endif
     return hashPicture(picture);
 }
@@ -38,15 +38,14 @@ static bool fileChecksum(const char* path, std::uint64_t* checksum, std::string*
     return true;
 }
 
-bool assetDigest(std::uint64_t* digest, std::string* error)
+bool assetDigest(const std::vector<std::string>& files, std::uint64_t* digest, std::string* error)
 {
-    static const char* const paths[] = {"img/lsd-1.bmp", "img/lsd-2.bmp", "mesh/tank1.plg"};
-    unsigned char bytes[3 * 8];
-    for (int file = 0; file < 3; ++file) {
+    std::vector<unsigned char> bytes;
+    for (const std::string& file : files) {
         std::uint64_t checksum = 0;
-        if (!fileChecksum(paths[file], &checksum, error)) return false;
-        for (int i = 0; i < 8; ++i) bytes[file * 8 + i] = static_cast<unsigned char>(checksum >> (8 * i));
+        if (!fileChecksum(file.c_str(), &checksum, error)) return false;
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<unsigned char>(checksum >> (8 * i)));
     }
-    *digest = XXH3_64bits(bytes, sizeof bytes);
+    *digest = XXH3_64bits(bytes.data(), bytes.size());
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backbuffer.h"
 
@@ -13,7 +14,7 @@ std::uint64_t pictureChecksum(const BackBuffer& picture);
 // The same checksum of count bytes already in that order.
 std::uint64_t bytesChecksum(const void* bytes, std::size_t count);
 
-// The digest of the demo's three assets in the working directory (img/lsd-1.bmp,
-// img/lsd-2.bmp, mesh/tank1.plg): XXH3-64 of their three XXH3-64 checksums, each as eight
-// little-endian bytes. False with the reason in error when one cannot be read.
-bool assetDigest(std::uint64_t* digest, std::string* error);
+// The digest of the scene's asset files (paths against the working directory, in the scene's
+// order): XXH3-64 of their XXH3-64 checksums, each as eight little-endian bytes. False with
+// the reason in error when one cannot be read.
+bool assetDigest(const std::vector<std::string>& files, std::uint64_t* digest, std::string* error);

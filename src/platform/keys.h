@@ -1,6 +1,17 @@
 // Key numbers of the 256-byte key state (the classic PC keyboard scan-code numbering) and names.
 #pragma once
 
+// The key numbers that code names (the demo's keys, Escape, the arrows that scroll a page).
+enum KeyNumber : int {
+    keyEscape = 0x01,
+    keyR = 0x13,
+    keySpace = 0x39,
+    keyUp = 0xC8,
+    keyLeft = 0xCB,
+    keyRight = 0xCD,
+    keyDown = 0xD0,
+};
+
 struct KeyName {
     const char* name;  // upper case, as given on the command line
     int code;          // 1..255

@@ -11,6 +11,7 @@
 #define VORTAN_CROSS_FADE_SIMD128 1
 #endif
 
+#include "platform/cpu.h"
 #include "surface/bitmap.h"
 #include "surface/cross_fade_rows.h"
 #include "surface/frame_surface.h"
@@ -107,7 +108,7 @@ __attribute__((target("avx2"))) void crossFadeRowWide(const RgbPixel* a, const R
     if (count % 8 != 0) blendEightPixels(a + count - 8, b + count - 8, keeps, alphas, target + count - 8);
 }
 
-bool crossFadeWideAvailable() { return __builtin_cpu_supports("avx2"); }
+bool crossFadeWideAvailable() { return cpuHasAvx2(); }
 #elif VORTAN_CROSS_FADE_SIMD128
 // WebAssembly's 128-bit vectors: sixteen pixels are 48 bytes, three vectors of sixteen
 // channels each, blended four channels to a float vector.

@@ -1,6 +1,11 @@
 // Pixel access to the locked back buffer: every software drawing goes through here.
 #pragma once
 
+// The size of every frame the program draws, on every home: the back buffer's, the window's
+// at scale 1, the melt's snapshot's.
+inline constexpr int frameWidth = 640;
+inline constexpr int frameHeight = 480;
+
 #include <cstdint>
 
 #include "platform/backbuffer.h"

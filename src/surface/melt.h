@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "surface/frame_surface.h"
+
 struct Engine;
 struct FrameSurface;
 
@@ -14,8 +16,8 @@ struct MeltPixel {
 };
 
 // The snapshot always covers 640 x 480 pixels, whatever the surface's size.
-constexpr int meltColumns = 640;
-constexpr int meltRows = 480;
+constexpr int meltColumns = frameWidth;
+constexpr int meltRows = frameHeight;
 constexpr int meltPixelCount = meltColumns * meltRows;
 
 // Fills all meltPixelCount records from the locked frame surface, column by column: record

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cpu.h"
+
 void moveMeltRecordsPortable(MeltPixel* records, const std::uint32_t* words, int count)
 {
     for (int k = 0; k < count; ++k) {
@@ -115,7 +117,7 @@ static void moveGroupsSse2(MeltPixel* records, const std::uint32_t* words, int c
 
 void moveMeltRecordsWide(MeltPixel* records, const std::uint32_t* words, int count)
 {
-    static const auto move = __builtin_cpu_supports("avx2") ? moveGroupsAvx2 : moveGroupsSse2;
+    static const auto move = cpuHasAvx2() ? moveGroupsAvx2 : moveGroupsSse2;
     move(records, words, count);
 }
 #else

@@ -146,7 +146,7 @@ static void setHeldKey(int key, KeySource source, bool down)
 }
 
 // Keys whose default action would scroll the page: the demo takes them for itself.
-static bool scrollsThePage(int key) { return key == 0x39 || key == 0xC8 || key == 0xD0 || key == 0xCB || key == 0xCD; }
+static bool scrollsThePage(int key) { return key == keySpace || key == keyUp || key == keyDown || key == keyLeft || key == keyRight; }
 
 static EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
 {
