@@ -81,9 +81,9 @@ struct PlatformBackend {
 };
 
 extern const PlatformBackend headlessBackend;
-extern const PlatformBackend sdlBackend;  // built with VORTAN_SDL
-extern const PlatformBackend webBackend;  // built with VORTAN_WEB
-extern const PlatformBackend win32Backend;  // built with VORTAN_WIN32
+extern const PlatformBackend sdlBackend;  // built with VORTAN_HOME=sdl
+extern const PlatformBackend webBackend;  // built with VORTAN_HOME=web
+extern const PlatformBackend win32Backend;  // built with VORTAN_HOME=win32
 
 // This build's window backend, defined by its home's backend file (headless/no_window.cpp in a
 // build that has none).
