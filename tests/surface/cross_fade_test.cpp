@@ -196,3 +196,22 @@ TEST(CrossFade, WholeWeightsGiveTheFloatBytesForEveryChannelPair)
         }
     }
 }
+
+TEST(CrossFade, WholeWeightKernelsGiveTheFloatWordsForAnyLength)
+{
+    // As with the float kernels: sixteen pixels at a time in WebAssembly, the last ones again
+    // over the overlap, shorter rows to the portable kernel; nothing written past the row.
+    Bitmap self, other;
+    makeRandomPicture(self, 40, 1, 7);
+    makeRandomPicture(other, 40, 1, 8);
+    for (int weight : {0, 1, 2, 3, 255, 256, 257, 700, 65535}) {
+        for (int count = 0; count <= 40; ++count) {
+            std::vector<std::uint32_t> expected(41, untouched), portable(41, untouched), wide(41, untouched);
+            crossFadeRowPortable(self.pixels, other.pixels, count, static_cast<float>(weight), expected.data());
+            crossFadeRowWholePortable(self.pixels, other.pixels, count, weight, portable.data());
+            crossFadeRowWholeWide(self.pixels, other.pixels, count, weight, wide.data());
+            ASSERT_EQ(portable, expected) << "weight " << weight << ", " << count << " pixels";
+            ASSERT_EQ(wide, expected) << "weight " << weight << ", " << count << " pixels";
+        }
+    }
+}
