@@ -163,7 +163,6 @@ static inline v128_t blendSixteen(const std::uint8_t* a, const std::uint8_t* b, 
                                    wasm_u16x8_narrow_i32x4(quarters[2], quarters[3]));
 }
 
-
 // Sixteen blended pixels as opaque surface words.
 template <bool bounded>
 static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128_t keep, v128_t alpha,
