@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "pipeline/mesh.h"
 #include "pipeline/render_list.h"
 #include "surface/bitmap.h"
+#include "surface/cross_fade_rows.h"
 #include "math/random.h"
 #include "surface/frame_surface.h"
 #include "surface/melt.h"
@@ -56,6 +58,33 @@ static void crossFade(benchmark::State& state)
     }
 }
 BENCHMARK(crossFade)->Arg(1)->Arg(700)->Arg(16777216)->Unit(benchmark::kMicrosecond);
+
+// The full-screen cross-fade with each row kernel at weight 700: float arithmetic and the
+// 16-bit integer arithmetic of whole weights, portable and wide.
+template <class Weight, void (*kernel)(const RgbPixel*, const RgbPixel*, int, Weight, std::uint32_t*)>
+static void crossFadeRows(benchmark::State& state)
+{
+    if constexpr (std::is_same_v<Weight, float>) {
+        if (kernel == crossFadeRowWide && !crossFadeWideAvailable()) {
+            state.SkipWithError("this processor has no wide float kernel");
+            return;
+        }
+    }
+    ScreenInMemory screen;
+    Bitmap first, second;
+    makePicture(first, 1);
+    makePicture(second, 2);
+    for (auto _ : state) {
+        for (int row = 0; row < 480; ++row) {
+            kernel(first.pixels + row * 640, second.pixels + row * 640, 640, Weight{700}, &screen.words[row * 640]);
+        }
+        benchmark::DoNotOptimize(screen.words.data());
+    }
+}
+BENCHMARK(crossFadeRows<float, crossFadeRowPortable>)->Name("crossFadeRowsFloatPortable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(crossFadeRows<float, crossFadeRowWide>)->Name("crossFadeRowsFloatWide")->Unit(benchmark::kMicrosecond);
+BENCHMARK(crossFadeRows<int, crossFadeRowWholePortable>)->Name("crossFadeRowsWholePortable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(crossFadeRows<int, crossFadeRowWholeWide>)->Name("crossFadeRowsWholeWide")->Unit(benchmark::kMicrosecond);
 
 // A tank-like model of five boxes (two tracks, hull, turret, barrel), each face cut into
 // detail x detail quads, seen from above at depth 400 and turned about z in 5-degree steps:

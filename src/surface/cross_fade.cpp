@@ -13,6 +13,7 @@
 
 #include "platform/cpu.h"
 #include "surface/bitmap.h"
+#include "surface/cross_fade_gather.h"
 #include "surface/cross_fade_rows.h"
 #include "surface/frame_surface.h"
 
@@ -163,33 +164,6 @@ static inline v128_t blendSixteen(const std::uint8_t* a, const std::uint8_t* b, 
                                    wasm_u16x8_narrow_i32x4(quarters[2], quarters[3]));
 }
 
-// Byte indices that gather four pixels' blue, green and red channels from the 48 channel
-// bytes: word group w (pixels 4w to 4w + 3) takes from channel vector w * 3 / 4 and the one
-// after it. An index of 16 or more gives a zero byte: the alpha byte, and bytes of the
-// other vector.
-struct GatherTable {
-    std::uint8_t index[4][2][16];
-};
-
-static constexpr GatherTable makeGatherTable()
-{
-    GatherTable table{};
-    for (int w = 0; w < 4; ++w) {
-        for (int source = 0; source < 2; ++source) {
-            int first = (w * 3 / 4 + source) * 16;  // channel number of the vector's byte 0
-            for (int byte = 0; byte < 16; ++byte) {
-                int pixel = 4 * w + byte / 4;
-                int channel = byte % 4 == 3 ? -1 : 3 * pixel + 2 - byte % 4;  // blue, green, red
-                bool here = channel >= first && channel < first + 16;
-                table.index[w][source][byte] = static_cast<std::uint8_t>(here ? channel - first : 0x80);
-            }
-        }
-    }
-    return table;
-}
-
-static constexpr GatherTable gather = makeGatherTable();
-
 // Sixteen blended pixels as opaque surface words.
 template <bool bounded>
 static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128_t keep, v128_t alpha,
@@ -203,8 +177,8 @@ static inline void blendSixteenPixels(const RgbPixel* a, const RgbPixel* b, v128
     const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
     for (int w = 0; w < 4; ++w) {
         const v128_t* from = channels + w * 3 / 4;
-        v128_t words = wasm_v128_or(wasm_i8x16_swizzle(from[0], wasm_v128_load(gather.index[w][0])),
-                                    wasm_i8x16_swizzle(from[1], wasm_v128_load(gather.index[w][1])));
+        v128_t words = wasm_v128_or(wasm_i8x16_swizzle(from[0], wasm_v128_load(crossFadeGather.index[w][0])),
+                                    wasm_i8x16_swizzle(from[1], wasm_v128_load(crossFadeGather.index[w][1])));
         wasm_v128_store(target + 4 * w, wasm_v128_or(words, opaque));
     }
 }
@@ -264,11 +238,19 @@ void Bitmap::drawCrossFade(int x, int y, int columns, int rows, FrameSurface* ta
     if (firstCol >= endCol || firstRow >= endRow) return;
 
     static const auto blendRow = crossFadeWideAvailable() ? crossFadeRowWide : crossFadeRowPortable;
+    const bool whole = crossFadeWholeWideAvailable() && alpha >= 0.0f &&
+                       alpha <= static_cast<float>(crossFadeWholeWeightMax) && alpha == std::trunc(alpha);
+    const int weight = whole ? static_cast<int>(alpha) : 0;
     const int count = static_cast<int>(endCol - firstCol);
     const std::intptr_t pitchWords = surface.lockedRect.pitch / 4;
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         const RgbPixel* a = pixels + row * width + firstCol;
         const RgbPixel* b = other->pixels + row * other->width + firstCol;
-        blendRow(a, b, count, alpha, surface.pixels + (y + row) * pitchWords + (x + firstCol));
+        std::uint32_t* words = surface.pixels + (y + row) * pitchWords + (x + firstCol);
+        if (whole) {
+            crossFadeRowWholeWide(a, b, count, weight, words);
+        } else {
+            blendRow(a, b, count, alpha, words);
+        }
     }
 }

@@ -6,6 +6,10 @@
 
 #include "platform/cpu.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 void moveMeltRecordsPortable(MeltPixel* records, const std::uint32_t* words, int count)
 {
     for (int k = 0; k < count; ++k) {
@@ -119,6 +123,48 @@ void moveMeltRecordsWide(MeltPixel* records, const std::uint32_t* words, int cou
 {
     static const auto move = cpuHasAvx2() ? moveGroupsAvx2 : moveGroupsSse2;
     move(records, words, count);
+}
+#elif defined(__wasm_simd128__)
+// WebAssembly has the four lanes; its unsigned comparisons and lane selects cost V8 several
+// instructions each, so this kernel, spelt with its operations, uses signed comparisons only.
+
+// The steps of four draws, (word >> 1) mod 3 as in stepsOf, negated: 0, -1 or -2. An unsigned
+// comparison is the signed one of both sides with the top bit flipped.
+static inline v128_t negatedSteps(const std::uint32_t* words)
+{
+    const v128_t top = wasm_i32x4_splat(INT32_MIN);
+    v128_t fraction = wasm_i32x4_mul(wasm_u32x4_shr(wasm_v128_load(words), 1), wasm_i32x4_splat(0x55555556));
+    fraction = wasm_v128_xor(fraction, top);
+    const v128_t oneThird = wasm_i32x4_splat(static_cast<std::int32_t>(0x55555555u ^ 0x80000000u));
+    const v128_t twoThirds = wasm_i32x4_splat(static_cast<std::int32_t>(0xAAAAAAAAu ^ 0x80000000u));
+    return wasm_i32x4_add(wasm_i32x4_gt(fraction, oneThird), wasm_i32x4_gt(fraction, twoThirds));
+}
+
+void moveMeltRecordsWide(MeltPixel* records, const std::uint32_t* words, int count)
+{
+    static_assert(sizeof(MeltPixel) == 12, "four records fill three vectors");
+    // Negates the right steps back (lanes x0 y0 x1 y1); the up steps stay negative.
+    const v128_t right = wasm_i32x4_make(-1, 0, -1, 0);
+    // The four records' words are x0 y0 c0 x1 | y1 c1 x2 y2 | c2 x3 y3 c3. Inverting the y
+    // lanes turns "y below INT32_MIN + 2" into "above INT32_MAX - 2", so one comparison finds
+    // every stopped lane; a colour's step is 0 whatever it finds.
+    const v128_t yLanes[3] = {wasm_i32x4_make(0, -1, 0, 0), wasm_i32x4_make(-1, 0, 0, -1), wasm_i32x4_make(0, 0, -1, 0)};
+    const v128_t limit = wasm_i32x4_splat(INT32_MAX - 2);
+    const v128_t zero = wasm_i32x4_splat(0);
+    for (int k = 0; k < count; k += 4, records += 4, words += 8) {
+        v128_t first = negatedSteps(words), second = negatedSteps(words + 4);
+        first = wasm_i32x4_sub(wasm_v128_xor(first, right), right);
+        second = wasm_i32x4_sub(wasm_v128_xor(second, right), right);
+        const v128_t steps[3] = {wasm_i32x4_shuffle(first, zero, 0, 1, 4, 2),
+                                 wasm_v128_and(wasm_i32x4_shuffle(first, second, 3, 3, 4, 5), wasm_i32x4_make(-1, 0, -1, -1)),
+                                 wasm_i32x4_shuffle(second, zero, 4, 2, 3, 4)};
+        auto* bytes = reinterpret_cast<unsigned char*>(records);
+        for (int v = 0; v < 3; ++v) {
+            v128_t lanes = wasm_v128_load(bytes + 16 * v);
+            v128_t stopped = wasm_i32x4_gt(wasm_v128_xor(lanes, yLanes[v]), limit);
+            wasm_v128_store(bytes + 16 * v, wasm_i32x4_add(lanes, wasm_v128_andnot(steps[v], stopped)));
+        }
+    }
 }
 #else
 void moveMeltRecordsWide(MeltPixel* records, const std::uint32_t* words, int count)

@@ -1,4 +1,5 @@
-// The cross-fade: channel arithmetic, clamping and wrap-around, and the clipping of its area.
+// The cross-fade: channel arithmetic, clamping and wrap-around, the integer kernels for whole
+// weights, and the clipping of its area.
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -75,7 +76,7 @@ TEST(CrossFade, MatchesTheLiteralBlendForEveryAlpha)
 {
     CrossFadePair pair(61, 45, 63, 47);
     std::vector<float> alphas = {-3.0f, -0.25f, 0.0f, 0.3f, 1.0f, 1.7f, 2.0f, 3.0f, 255.0f, 1000.0f,
-                                 65536.5f, 8388607.5f, 16777215.0f, 16777216.0f};
+                                 65535.0f, 65536.0f, 65536.5f, 8388607.5f, 16777215.0f, 16777216.0f};
     for (float alpha = 4.0f; alpha < 700.0f; alpha += 1.0f) alphas.push_back(alpha);
     for (float alpha : alphas) {
         pair.self.drawCrossFade(0, 0, 61, 45, &pair.fast.frame, &pair.other, alpha);
@@ -156,6 +157,61 @@ TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
             crossFadeRowWide(self.pixels, other.pixels, count, alpha, wide.data());
             ASSERT_EQ(portable, wide) << "alpha " << alpha << ", " << count << " pixels";
             ASSERT_EQ(wide[count], untouched);
+        }
+    }
+}
+
+TEST(CrossFade, WholeWeightsGiveTheFloatBytesForEveryChannelPair)
+{
+    // Every pair of channel values (this picture's, the other's) once, in a row of pixels,
+    // blended with every whole weight of the integer kernels: they must give the words of
+    // the float kernel that the drawing would otherwise use.
+    constexpr int pairs = 256 * 256;
+    constexpr int count = (pairs + 2) / 3;
+    Bitmap self, other;
+    makePicture(self, count, 1);
+    makePicture(other, count, 1);
+    auto* selfBytes = reinterpret_cast<std::uint8_t*>(self.pixels);
+    auto* otherBytes = reinterpret_cast<std::uint8_t*>(other.pixels);
+    for (int i = 0; i < 3 * count; ++i) {
+        selfBytes[i] = static_cast<std::uint8_t>(i % pairs >> 8);
+        otherBytes[i] = static_cast<std::uint8_t>(i % pairs);
+    }
+    const auto floatRow = crossFadeWideAvailable() ? crossFadeRowWide : crossFadeRowPortable;
+    std::vector<std::uint32_t> expected(count), portable(count), wide(count);
+    for (int weight = 0; weight <= crossFadeWholeWeightMax; ++weight) {
+        floatRow(self.pixels, other.pixels, count, static_cast<float>(weight), expected.data());
+        crossFadeRowWholePortable(self.pixels, other.pixels, count, weight, portable.data());
+        // Where the wide kernel is the portable one, once is enough.
+        if (crossFadeWholeWideAvailable()) {
+            crossFadeRowWholeWide(self.pixels, other.pixels, count, weight, wide.data());
+        } else {
+            wide = portable;
+        }
+        if (portable != expected || wide != expected) {
+            for (int i = 0; i < count; ++i) {
+                ASSERT_EQ(portable[i], expected[i]) << "weight " << weight << ", pixel " << i;
+                ASSERT_EQ(wide[i], expected[i]) << "weight " << weight << ", pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(CrossFade, WholeWeightKernelsGiveTheFloatWordsForAnyLength)
+{
+    // As with the float kernels: sixteen pixels at a time in WebAssembly, the last ones again
+    // over the overlap, shorter rows to the portable kernel; nothing written past the row.
+    Bitmap self, other;
+    makeRandomPicture(self, 40, 1, 7);
+    makeRandomPicture(other, 40, 1, 8);
+    for (int weight : {0, 1, 2, 3, 255, 256, 257, 700, 65535}) {
+        for (int count = 0; count <= 40; ++count) {
+            std::vector<std::uint32_t> expected(41, untouched), portable(41, untouched), wide(41, untouched);
+            crossFadeRowPortable(self.pixels, other.pixels, count, static_cast<float>(weight), expected.data());
+            crossFadeRowWholePortable(self.pixels, other.pixels, count, weight, portable.data());
+            crossFadeRowWholeWide(self.pixels, other.pixels, count, weight, wide.data());
+            ASSERT_EQ(portable, expected) << "weight " << weight << ", " << count << " pixels";
+            ASSERT_EQ(wide, expected) << "weight " << weight << ", " << count << " pixels";
         }
     }
 }

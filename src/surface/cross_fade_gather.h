@@ -1,0 +1,31 @@
+// Where the cross-fade's 128-bit kernels find each pixel's channels among 48 blended bytes.
+#pragma once
+
+#include <cstdint>
+
+// Byte indices that gather four pixels' blue, green and red channels from the 48 channel
+// bytes: word group w (pixels 4w to 4w + 3) takes from channel vector w * 3 / 4 and the one
+// after it. An index of 16 or more gives a zero byte: the alpha byte, and bytes of the
+// other vector.
+struct GatherTable {
+    std::uint8_t index[4][2][16];
+};
+
+constexpr GatherTable makeGatherTable()
+{
+    GatherTable table{};
+    for (int w = 0; w < 4; ++w) {
+        for (int source = 0; source < 2; ++source) {
+            int first = (w * 3 / 4 + source) * 16;  // channel number of the vector's byte 0
+            for (int byte = 0; byte < 16; ++byte) {
+                int pixel = 4 * w + byte / 4;
+                int channel = byte % 4 == 3 ? -1 : 3 * pixel + 2 - byte % 4;  // blue, green, red
+                bool here = channel >= first && channel < first + 16;
+                table.index[w][source][byte] = static_cast<std::uint8_t>(here ? channel - first : 0x80);
+            }
+        }
+    }
+    return table;
+}
+
+inline constexpr GatherTable crossFadeGather = makeGatherTable();
