@@ -1,5 +1,6 @@
 // The cross-fade: channel arithmetic, clamping and wrap-around, the integer kernels for whole
 // weights, and the clipping of its area.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -161,6 +162,17 @@ TEST(CrossFade, BothRowKernelsGiveTheSameWordsForAnyLength)
     }
 }
 
+// Every whole weight in the optimised builds. The sanitizers' build, some fifty times slower,
+// checks the memory of the same loops: there the first 1,024 weights, every 61st after them
+// and the last, so that the proof stays with the builds that can afford it.
+static int nextProvedWeight(int weight)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (weight >= 1024 && weight < crossFadeWholeWeightMax) return std::min(weight + 61, crossFadeWholeWeightMax);
+#endif
+    return weight + 1;
+}
+
 TEST(CrossFade, WholeWeightsGiveTheFloatBytesForEveryChannelPair)
 {
     // Every pair of channel values (this picture's, the other's) once, in a row of pixels,
@@ -179,7 +191,7 @@ TEST(CrossFade, WholeWeightsGiveTheFloatBytesForEveryChannelPair)
     }
     const auto floatRow = crossFadeWideAvailable() ? crossFadeRowWide : crossFadeRowPortable;
     std::vector<std::uint32_t> expected(count), portable(count), wide(count);
-    for (int weight = 0; weight <= crossFadeWholeWeightMax; ++weight) {
+    for (int weight = 0; weight <= crossFadeWholeWeightMax; weight = nextProvedWeight(weight)) {
         floatRow(self.pixels, other.pixels, count, static_cast<float>(weight), expected.data());
         crossFadeRowWholePortable(self.pixels, other.pixels, count, weight, portable.data());
         // Where the wide kernel is the portable one, once is enough.
