@@ -116,13 +116,34 @@ TEST_P(WrongFrame, FailsAtExactlyThatFrame)
     writeFile(scratch.path + "/spoilt.vrp", text);
     ProgramRun run = play(scratch.path + "/spoilt.vrp");
     EXPECT_EQ(run.status, 1);
-    std::regex line(std::string("replay: frame ") + std::to_string(spoilt.differs) + " differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n");
+    // A second line names the versions when the replay is another version's.
+    std::regex line(std::string("replay: frame ") + std::to_string(spoilt.differs) +
+                    " differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n(replay: it was recorded by vortan [^\n]+; this is vortan [^\n]+\n)?");
     EXPECT_TRUE(std::regex_match(run.errors, line)) << run.errors;
     EXPECT_EQ(run.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, WrongFrame, testing::ValuesIn(spoiltReplays),
                          [](const testing::TestParamInfo<SpoiltReplay>& info) { return std::string(info.param.name); });
+
+// The program's version in the replay is taken whatever it is, and named when a frame differs.
+TEST(Replay, AnotherVersionsReplayIsPlayedAndNamedWhenAFrameDiffers)
+{
+    ScratchFolder scratch;
+    std::string text = contentsOf(replays + "/melt.vrp");
+    std::size_t at = text.find("\nprogram ") + 9;
+    text.replace(at, text.find('\n', at) - at, "0.9.9 (an older build)");
+    writeFile(scratch.path + "/older.vrp", text);
+    ProgramRun equal = play(scratch.path + "/older.vrp", {"--frames", "20"});
+    EXPECT_EQ(equal.status, 0) << equal.errors;
+    EXPECT_EQ(equal.errors, "");
+    writeFile(scratch.path + "/spoilt.vrp", editFrame(text, 20, flipDigit));
+    ProgramRun differs = play(scratch.path + "/spoilt.vrp", {"--frames", "30"});
+    EXPECT_EQ(differs.status, 1);
+    std::regex lines("replay: frame 20 differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n"
+                     "replay: it was recorded by vortan 0\\.9\\.9 \\(an older build\\); this is vortan [0-9][^ \n]*\n");
+    EXPECT_TRUE(std::regex_match(differs.errors, lines)) << differs.errors;
+}
 
 TEST(Replay, MalformedFileIsRefusedBeforeTheFirstFrame)
 {
