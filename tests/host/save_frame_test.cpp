@@ -170,6 +170,17 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
     EXPECT_EQ(bytesOf(out / "2.png"), bytesOf(out / "00002.png")) << "frame 2 saved through both runs";
 }
 
+// "link/.." is the folder above the link's target, as the system has it, not the link's folder.
+TEST_F(SaveFrame, ALinkFollowedByTwoDotsLeadsWhereTheSystemSays)
+{
+    fs::create_directories(scratch / "out" / "deep" / "inner");
+    fs::create_directory_symlink("deep/inner", scratch / "out" / "link");
+    ProgramRun saved = run({"--headless", "--frames", "1", "--save-frame", "1:out/link/../z.png"});
+    EXPECT_EQ(saved.status, 0) << saved.errors;
+    EXPECT_TRUE(fs::exists(scratch / "out" / "deep" / "z.png"));
+    EXPECT_FALSE(fs::exists(scratch / "out" / "z.png"));
+}
+
 // A folder we may not write in is found before the first frame: status 2 with the system's
 // reason, and the old file as it was.
 TEST_F(SaveFrame, AFolderNotOursToWriteInIsRefusedBeforeTheFirstFrame)
