@@ -1,6 +1,7 @@
 // Parsing the command line into options; every value is checked before anything starts.
 #include "host/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
@@ -94,78 +95,157 @@ static bool parseSavedFrame(const std::string& text, SavedFrame* saved)
     return parseCount(text.substr(0, colon), &saved->frame);
 }
 
+// One option: its name, whether it takes a value, whether it may be given more than once, and
+// what its value (empty for one that takes none) does to the command line; false for a bad value.
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    bool repeatable;
+    bool (*take)(const std::string& value, CommandLine* commandLine);
+};
+
+static const OptionRule optionRules[] = {
+    {"--data", true, false, [](const std::string& v, CommandLine* c) { return !(c->dataDirectory = v).empty(); }},
+    {"--headless", false, false, [](const std::string&, CommandLine* c) { return c->headless = true; }},
+    {"--frames", true, false, [](const std::string& v, CommandLine* c) { return parseCount(v, &c->frames); }},
+    {"--freeze", true, false, [](const std::string& v, CommandLine* c) { return parseCount(v, &c->freeze); }},
+    {"--hold", true, true, [](const std::string& v, CommandLine* c) {
+         KeyHold hold;
+         if (!parseHold(v, &hold)) return false;
+         c->holds.push_back(hold);
+         return true;
+     }},
+    {"--save-frame", true, true, [](const std::string& v, CommandLine* c) {
+         SavedFrame saved;
+         if (!parseSavedFrame(v, &saved)) return false;
+         c->savedFrames.push_back(saved);
+         return true;
+     }},
+    {"--save-frames", true, true, [](const std::string& v, CommandLine* c) {
+         SavedFrameRange range;
+         if (!parseSavedRange(v, &range)) return false;
+         c->savedRanges.push_back(range);
+         return true;
+     }},
+    {"--fps", true, false, [](const std::string& v, CommandLine* c) { return parseBounded(v, 1, 1000, &c->fps); }},
+    {"--scale", true, false, [](const std::string& v, CommandLine* c) { return parseBounded(v, 1, 8, &c->scale); }},
+    {"--fullscreen", false, false, [](const std::string&, CommandLine* c) { return c->fullScreen = true; }},
+    {"--bench", false, false, [](const std::string&, CommandLine* c) { return c->bench = true; }},
+    {"--play", true, false, [](const std::string& v, CommandLine* c) { return !(c->play = v).empty(); }},
+    {"--record", true, false, [](const std::string& v, CommandLine* c) { return !(c->record = v).empty(); }},
+    {"--help", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
+    {"-h", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
+    {"--version", false, false, [](const std::string&, CommandLine* c) { return c->version = true; }},
+};
+
+static const OptionRule* ruleOf(const std::string& option)
+{
+    for (const OptionRule& rule : optionRules) {
+        if (option == rule.name) return &rule;
+    }
+    return nullptr;
+}
+
+// The options that may be given more than once, for the message about one given twice.
+static std::string repeatableOptions()
+{
+    std::string names;
+    for (const OptionRule& rule : optionRules) {
+        if (rule.repeatable) names += std::string(names.empty() ? "" : ", ") + rule.name;
+    }
+    return names;
+}
+
+bool savedFramesWithin(const CommandLine& commandLine, std::int64_t last, const std::string& why, std::string* error)
+{
+    for (const SavedFrame& saved : commandLine.savedFrames) {
+        if (saved.frame <= last) continue;
+        *error = "frame " + std::to_string(saved.frame) + " would never be saved to " + saved.path +
+                 ": the run ends after frame " + std::to_string(last) + " (" + why + ")";
+        return false;
+    }
+    for (const SavedFrameRange& range : commandLine.savedRanges) {
+        if (range.last <= last) continue;
+        std::int64_t first = std::max(range.first, last + 1);
+        std::string frames = first == range.last ? "frame " + std::to_string(first)
+                                                 : "frames " + std::to_string(first) + "-" + std::to_string(range.last);
+        *error = frames + " would never be saved to " + framePatternText(range.pattern) + ": the run ends after frame " +
+                 std::to_string(last) + " (" + why + ")";
+        return false;
+    }
+    return true;
+}
+
+// Options that cannot go together, and frames asked for after the run's last.
+static bool checkCombinations(const CommandLine& commandLine, std::string* error)
+{
+    if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
+        *error = commandLine.freeze > 0   ? "--freeze needs a window"
+                 : commandLine.scale > 1 ? "--scale needs a window"
+                                         : "--fullscreen needs a window";
+        return false;
+    }
+    if (commandLine.fullScreen && commandLine.scale > 1) {
+        *error = "--fullscreen chooses its own scale: give one of --fullscreen and --scale";
+        return false;
+    }
+    if (!commandLine.play.empty() && !commandLine.holds.empty()) {
+        *error = "--play takes the keys from the replay: give one of --play and --hold";
+        return false;
+    }
+    if (commandLine.frames > 0 && !savedFramesWithin(commandLine, commandLine.frames, "--frames " + std::to_string(commandLine.frames), error)) {
+        return false;
+    }
+    return commandLine.freeze == 0 || savedFramesWithin(commandLine, commandLine.freeze, "--freeze " + std::to_string(commandLine.freeze), error);
+}
+
+// Splits --name=value; takes the value from the next argument where the option needs one.
+static bool optionAndValue(int argc, const char* const* argv, int* i, std::string* option, std::string* value,
+                           std::string* error)
+{
+    *option = argv[*i];
+    bool hasValue = false;
+    std::size_t equals = option->find('=');
+    if (option->rfind("--", 0) == 0 && equals != std::string::npos) {
+        *value = option->substr(equals + 1);
+        option->resize(equals);
+        hasValue = true;
+    }
+    const OptionRule* rule = ruleOf(*option);
+    if (rule == nullptr) {
+        *error = (option->rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + *option;
+        return false;
+    }
+    if (rule->takesValue && !hasValue) {
+        if (*i + 1 == argc) {
+            *error = "option " + *option + " needs a value";
+            return false;
+        }
+        *value = argv[++*i];
+    } else if (!rule->takesValue && hasValue) {
+        *error = "option " + *option + " takes no value";
+        return false;
+    }
+    return true;
+}
+
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error)
 {
     *commandLine = CommandLine{};
     for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        std::string value;
-        bool hasValue = false;
-        std::size_t equals = option.find('=');
-        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-            hasValue = true;
-        }
-        bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame" ||
-                          option == "--save-frames" || option == "--fps" || option == "--scale" ||
-                          option == "--play" || option == "--record";
-        if (takesValue && !hasValue) {
-            if (i + 1 == argc) {
-                *error = "option " + option + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        } else if (!takesValue && hasValue) {
-            *error = "option " + option + " takes no value";
+        std::string option, value;
+        if (!optionAndValue(argc, argv, &i, &option, &value, error)) return false;
+        const OptionRule* rule = ruleOf(option);
+        bool given = std::find(commandLine->options.begin(), commandLine->options.end(), option) != commandLine->options.end();
+        if (given && !rule->repeatable) {
+            *error = "option " + option + " is given twice; only " + repeatableOptions() + " may be given more than once";
             return false;
         }
-        bool good = true;
-        if (option == "--data") {
-            good = !value.empty();
-            commandLine->dataDirectory = value;
-        } else if (option == "--headless") {
-            commandLine->headless = true;
-        } else if (option == "--frames") {
-            good = parseCount(value, &commandLine->frames);
-        } else if (option == "--freeze") {
-            good = parseCount(value, &commandLine->freeze);
-        } else if (option == "--hold") {
-            KeyHold hold;
-            good = parseHold(value, &hold);
-            if (good) commandLine->holds.push_back(hold);
-        } else if (option == "--save-frame") {
-            SavedFrame saved;
-            good = parseSavedFrame(value, &saved);
-            if (good) commandLine->savedFrames.push_back(saved);
-        } else if (option == "--save-frames") {
-            SavedFrameRange range;
-            good = parseSavedRange(value, &range);
-            if (good) commandLine->savedRanges.push_back(range);
-        } else if (option == "--fps") {
-            good = parseBounded(value, 1, 1000, &commandLine->fps);
-        } else if (option == "--scale") {
-            good = parseBounded(value, 1, 8, &commandLine->scale);
-        } else if (option == "--play" || option == "--record") {
-            good = !value.empty();
-            (option == "--play" ? commandLine->play : commandLine->record) = value;
-        } else if (option == "--fullscreen") {
-            commandLine->fullScreen = true;
-        } else if (option == "--bench") {
-            commandLine->bench = true;
-        } else if (option == "--help" || option == "-h") {
-            commandLine->help = true;
-        } else if (option == "--version") {
-            commandLine->version = true;
-        } else {
-            *error = (option.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + option;
-            return false;
-        }
-        if (!good) {
+        if (!rule->take(value, commandLine)) {
             *error = "bad value for " + option + ": '" + value + "'";
             return false;
         }
         commandLine->options.push_back(option);
     }
-    return true;
+    return commandLine->help || commandLine->version || checkCombinations(*commandLine, error);
 }

@@ -29,9 +29,16 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name; false with the reason in error on an unknown
-// option, a missing value or a bad one. Options take their value as the next argument or
-// after '='.
+// option, a missing value or a bad one, an option given twice that may be given once, options
+// that cannot go together, and frames to save after the last that --frames or --freeze lets
+// the run reach (--help and --version skip those last two checks). Options take their value
+// as the next argument or after '='.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error);
+
+// True when every frame that --save-frame and --save-frames ask for comes at or before last,
+// the run's last frame; otherwise false with the first that does not in error, why (such as
+// "--frames 3") saying what ends the run.
+bool savedFramesWithin(const CommandLine& commandLine, std::int64_t last, const std::string& why, std::string* error);
 
 // The text of --help.
 extern const char usageText[];

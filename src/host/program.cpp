@@ -1,6 +1,7 @@
 // The program entry's work: options, start-up in a guarded block, the loop and its report.
 #include "host/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -26,6 +27,35 @@ static int badCommandLine(const std::string& reason)
 {
     std::fprintf(stderr, "vortan: %s\n\n%s", reason.c_str(), usageText);
     return 2;
+}
+
+// A command line that is well formed but names files that the run cannot use: the reason alone.
+static int refusedFiles(const std::string& reason)
+{
+    std::fprintf(stderr, "vortan: %s\n", reason.c_str());
+    return 2;
+}
+
+// The run's last frame as --frames and --freeze set it; 0 when they set none.
+static std::int64_t lastFrameOf(const CommandLine& commandLine)
+{
+    if (commandLine.frames > 0 && commandLine.freeze > 0) return std::min(commandLine.frames, commandLine.freeze);
+    return commandLine.frames > 0 ? commandLine.frames : commandLine.freeze;
+}
+
+// Every file the run reads and writes, checked together; the saved frames' and the recording's
+// paths made absolute. 0, or 2 after saying why.
+static int checkFiles(CommandLine* commandLine, std::int64_t lastFrame, std::string* recordPath)
+{
+    std::vector<RunFile> files;
+    if (!commandLine->play.empty()) files.push_back(RunFile{"--play", commandLine->play, false});
+    if (!commandLine->record.empty()) files.push_back(RunFile{"--record", commandLine->record, true});
+    std::string error;
+    if (!checkRunFiles(&files, &commandLine->savedFrames, &commandLine->savedRanges, lastFrame, &error)) {
+        return refusedFiles(error);
+    }
+    if (!commandLine->record.empty()) *recordPath = files.back().path;
+    return 0;
 }
 
 // Moves to the data directory; the saved frames' paths are absolute by now, so FILE of
@@ -55,8 +85,14 @@ static void enterInstalledDataFolder(const std::vector<std::string>& assets)
     std::string text = "Could not find the demo's assets (";
     for (const std::string& asset : assets) text += (&asset == &assets.front() ? "" : ", ") + asset;
     text += "). Looked in:\n";
-    for (const std::string& place : search.places) {
-        text += "  " + place + (&place == &search.places.front() ? " (the working directory)\n" : "\n");
+    // An error box holds 5,000 bytes: a list that would not fit says how many folders it leaves out.
+    for (std::size_t i = 0; i < search.places.size(); ++i) {
+        std::string line = "  " + search.places[i] + (i == 0 ? " (the working directory)\n" : "\n");
+        if (text.size() + line.size() > 4500) {
+            text += "  ... and " + std::to_string(search.places.size() - i) + " more folders\n";
+            break;
+        }
+        text += line;
     }
     if (!search.found.empty()) text += "Cannot enter " + search.found + ": " + failure.message() + "\n";
     showError("%s", text.c_str());
@@ -122,16 +158,6 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = checkedOutput(0);
         return false;
     }
-    if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
-        *status = badCommandLine(commandLine.freeze > 0   ? "--freeze needs a window"
-                                 : commandLine.scale > 1 ? "--scale needs a window"
-                                                         : "--fullscreen needs a window");
-        return false;
-    }
-    if (commandLine.fullScreen && commandLine.scale > 1) {
-        *status = badCommandLine("--fullscreen chooses its own scale: give one of --fullscreen and --scale");
-        return false;
-    }
     PlatformKind kind = commandLine.headless ? platformHeadless : platformWindow;
     for (const std::string& option : commandLine.options) {
         if (const char* reason = platformRefusal(kind, option.c_str())) {
@@ -143,18 +169,14 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    if (!commandLine.play.empty() && !commandLine.holds.empty()) {
-        *status = badCommandLine("--play takes the keys from the replay: give one of --play and --hold");
-        return false;
-    }
-    if (!checkSavedFrameFiles(&commandLine.savedFrames, &commandLine.savedRanges, &error)) {
-        *status = badCommandLine(error);
-        return false;
-    }
-    theEngine.frameLimit = commandLine.frames;  // a played replay may lower it to its length
-    if ((*status = openReplay(commandLine, &theEngine)) != 0) return false;
+    std::int64_t lastFrame = lastFrameOf(commandLine);
+    std::string recordPath;
+    if ((*status = readPlayedReplay(commandLine, &lastFrame)) != 0) return false;
+    if ((*status = checkFiles(&commandLine, lastFrame, &recordPath)) != 0) return false;
+    theEngine.frameLimit = commandLine.frames;  // a played replay lowers it to its length
+    startReplayRun(commandLine, recordPath, &theEngine);
     if (!enterDataDirectory(commandLine, &error)) {
-        *status = badCommandLine(error);
+        *status = refusedFiles(error);
         return false;
     }
 

@@ -3,16 +3,12 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "host/command_line.h"
 #include "host/engine.h"
 #include "host/error.h"
 #include "host/replay_checksum.h"
-#include "host/utf8_path.h"
 #include "host/version.h"
-#include "platform/replace_file.h"
 
 ReplayRun replayRun;
 
@@ -43,49 +39,49 @@ bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
     if (checksum == expected) return true;
     differingFrame = frame;
     std::fprintf(stderr, "replay: frame %" PRId64 " differs: recorded %016" PRIx64 ", drawn %016" PRIx64 "\n", frame, expected, checksum);
+    if (played.program != programVersion()) {
+        std::fprintf(stderr, "replay: it was recorded by vortan %s; this is vortan %s\n", played.program.c_str(), programVersion());
+    }
     std::fflush(stderr);
     return false;
 }
 
-// A path made absolute against the working directory; false with the reason in error.
-static bool absolutePath(std::string* path, std::string* error)
-{
-    std::error_code failure;
-    std::string absolute = textOfPath(std::filesystem::absolute(pathOfText(*path), failure));
-    if (failure) {
-        *error = "cannot resolve " + *path + ": " + failure.message();
-        return false;
-    }
-    *path = absolute;
-    return true;
-}
-
-int openReplay(const CommandLine& commandLine, Engine* engine)
+int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
 {
     std::string error;
     ReplayRun& run = replayRun;
-    run.frameLimit = commandLine.frames;
-    run.holdDifference = !commandLine.headless;
-    if (!commandLine.play.empty()) {
-        if (!readReplayFile(commandLine.play, &run.played, &error)) {
-            std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
+    if (commandLine.play.empty()) return 0;
+    if (!readReplayFile(commandLine.play, &run.played, &error)) {
+        std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
+        return 2;
+    }
+    auto count = static_cast<std::int64_t>(run.played.checksums.size());
+    if (*lastFrame == 0 || *lastFrame > count) {
+        if (!savedFramesWithin(commandLine, count, "the last frame of " + commandLine.play, &error)) {
+            std::fprintf(stderr, "vortan: %s\n", error.c_str());
             return 2;
         }
-        run.playing = true;
+        *lastFrame = count;
+    }
+    run.playing = true;
+    return 0;
+}
+
+void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine)
+{
+    ReplayRun& run = replayRun;
+    run.frameLimit = commandLine.frames;
+    run.holdDifference = !commandLine.headless;
+    if (run.playing) {
         auto count = static_cast<std::int64_t>(run.played.checksums.size());
         if (engine->frameLimit == 0 || engine->frameLimit > count) engine->frameLimit = count;
     }
-    if (!commandLine.record.empty()) {
-        run.recordPath = commandLine.record;
-        if (!absolutePath(&run.recordPath, &error) || !replaceableFile(run.recordPath.c_str(), &error)) {
-            std::fprintf(stderr, "vortan: --record %s: %s\n", commandLine.record.c_str(), error.c_str());
-            return 2;
-        }
+    if (!recordPath.empty()) {
+        run.recordPath = recordPath;
         run.recording = true;
         run.recorded.program = programVersion();
     }
     if (run.playing || run.recording) engine->replay = &run;
-    return 0;
 }
 
 void checkReplayAssets(const std::vector<std::string>& assets)
@@ -97,11 +93,14 @@ void checkReplayAssets(const std::vector<std::string>& assets)
     if (!assetDigest(assets, &digest, &error)) throw Err(error);
     run.recorded.assets = digest;
     if (!run.playing || run.played.assets == digest) return;
-    char text[256];
+    char text[512];
+    bool otherVersion = run.played.program != programVersion();
     std::snprintf(text, sizeof text,
                   "This replay was made with other assets (pictures or model) than these: its digest is %016" PRIx64
-                  ", theirs %016" PRIx64 ". It cannot be played with them.",
-                  run.played.assets, digest);
+                  ", theirs %016" PRIx64 ". It cannot be played with them.%s%.64s%s%s%s",
+                  run.played.assets, digest, otherVersion ? " It was recorded by vortan " : "",
+                  otherVersion ? run.played.program.c_str() : "", otherVersion ? "; this is vortan " : "",
+                  otherVersion ? programVersion() : "", otherVersion ? "." : "");
     throw Err(text);
 }
 

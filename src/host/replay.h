@@ -33,10 +33,13 @@ struct ReplayRun {
     bool checkFrame(std::int64_t frame, const BackBuffer& picture);
 };
 
-// Reads --play and checks --record's path (both against the working directory, before any
-// other is entered), and sets the engine to use them. Returns 0, or 2 after writing why the
-// file or the options cannot be used to standard error.
-int openReplay(const CommandLine& commandLine, Engine* engine);
+// Reads --play's replay (from the working directory, before any other is entered), if any,
+// and lowers lastFrame (the run's last frame, 0 for none) to its length, where frames to save
+// must fit. Returns 0, or 2 after writing why the replay cannot be played to standard error.
+int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame);
+// Sets the engine to play what readPlayedReplay read, ending after its last frame, and to
+// record into recordPath (absolute, checked; empty for no recording).
+void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine);
 // After the assets (files, as the program's parts name them) are loaded: throws Err when a played
 // replay was made with other assets, and notes their digest for a recording.
 void checkReplayAssets(const std::vector<std::string>& assets);

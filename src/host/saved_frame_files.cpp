@@ -23,7 +23,9 @@ static std::string framesClash(std::int64_t a, std::int64_t b, const std::string
            " would both be saved to " + file;
 }
 
-// The path made absolute and normal, from the working directory.
+// The path made absolute and normal, from the working directory. Its folders are resolved as
+// the system resolves them ("link/.." is the folder above the link's target, not "."); its
+// last name is kept as it is, link or not.
 static bool normalPath(const std::string& text, const std::string& shown, std::string* path, std::string* error)
 {
     std::error_code failure;
@@ -31,6 +33,10 @@ static bool normalPath(const std::string& text, const std::string& shown, std::s
     // "/" after the working directory's root name: a path from the root of the current drive
     // (Windows' "\frames") keeps that drive.
     if (!given.is_absolute()) normal = std::filesystem::current_path(failure) / given;
+    std::filesystem::path name = normal.filename();
+    if (!failure && !name.empty() && name != "." && name != "..") {
+        normal = std::filesystem::weakly_canonical(normal.parent_path(), failure) / name;
+    }
     if (failure) *error = "cannot resolve " + shown + ": " + failure.message();
     if (!failure) *path = textOfPath(normal.lexically_normal());
     return !failure;
@@ -207,8 +213,83 @@ static bool checkClashes(const std::vector<NamedFrame>& named, const std::vector
     return true;
 }
 
-bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::vector<SavedFrameRange>* savedRanges,
-                          std::string* error)
+// Two names of one file: the same resolved path, or, where both exist, the same file (a hard link).
+static bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code failure;
+    return a == b || std::filesystem::equivalent(pathOfText(a), pathOfText(b), failure);
+}
+
+// A file of --play or --record against the frames and the other such files.
+static bool checkRunFile(const RunFile& file, const std::string& resolved, const std::vector<NamedFrame>& named,
+                         const std::vector<SavedFrameRange>& runs, std::string* error)
+{
+    std::int64_t frame = 0;
+    for (const NamedFrame& other : named) {
+        if (sameFile(other.file, resolved)) frame = other.frame;
+    }
+    for (const SavedFrameRange& run : runs) {
+        if (frame == 0 && frameOfName(run, resolved, &frame)) break;
+    }
+    if (frame == 0) return true;
+    *error = file.written ? "frame " + std::to_string(frame) + " and " + file.option + " would both be written to " + resolved
+                          : "frame " + std::to_string(frame) + " would be saved over " + resolved + ", which " + file.option + " reads";
+    return false;
+}
+
+// The files of --play and --record: absolute, regular where written, none of them a frame's,
+// and none written that another reads.
+static bool checkOtherFiles(std::vector<RunFile>* files, const std::vector<NamedFrame>& named,
+                            const std::vector<SavedFrameRange>& runs, std::string* error)
+{
+    std::vector<std::string> resolved;
+    for (RunFile& file : *files) {
+        std::string reason, real;
+        if (!normalPath(file.path, file.path, &file.path, error) || (file.written && !replaceableFile(file.path.c_str(), &reason))) {
+            if (!reason.empty()) *error = std::string(file.option) + ": " + reason;
+            return false;
+        }
+        if (!resolvedFile(file.path, &real, error) || !checkRunFile(file, real, named, runs, error)) return false;
+        for (std::size_t other = 0; other < resolved.size(); ++other) {
+            const RunFile& earlier = (*files)[other];
+            if (!sameFile(resolved[other], real) || (!earlier.written && !file.written)) continue;
+            const RunFile& read = earlier.written ? file : earlier;
+            *error = std::string(earlier.option) + " and " + file.option + " name one file, " + real +
+                     (read.written ? "" : ", which " + std::string(read.option) + " reads");
+            return false;
+        }
+        resolved.push_back(real);
+    }
+    return true;
+}
+
+// Every file the run will write, tried before the first frame as its saving will make it: a
+// run's first frame and the last it reaches, whose name is the longest.
+static bool checkOutputs(const std::vector<RunFile>& files, const std::vector<SavedFrame>& singles,
+                         const std::vector<SavedFrameRange>& runs, std::int64_t lastFrame, std::string* error)
+{
+    std::string reason;
+    for (const RunFile& file : files) {
+        if (!file.written || canReplaceFile(file.path.c_str(), &reason)) continue;
+        *error = std::string(file.option) + " " + file.path + ": " + reason;
+        return false;
+    }
+    std::vector<SavedFrame> frames = singles;
+    for (const SavedFrameRange& run : runs) {
+        std::int64_t last = lastFrame > 0 ? std::min(run.last, lastFrame) : run.last;
+        frames.push_back(SavedFrame{run.first, framePath(run.pattern, run.first), false});
+        if (last > run.first) frames.push_back(SavedFrame{last, framePath(run.pattern, last), false});
+    }
+    for (const SavedFrame& frame : frames) {
+        if (canReplaceFile(frame.path.c_str(), &reason)) continue;
+        *error = "cannot save frame " + std::to_string(frame.frame) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool checkRunFiles(std::vector<RunFile>* files, std::vector<SavedFrame>* savedFrames,
+                   std::vector<SavedFrameRange>* savedRanges, std::int64_t lastFrame, std::string* error)
 {
     std::vector<SavedFrameRange> runs;
     for (SavedFrameRange& run : *savedRanges) {
@@ -225,7 +306,10 @@ bool checkSavedFrameFiles(std::vector<SavedFrame>* savedFrames, std::vector<Save
             return false;
         }
     }
-    if (!checkClashes(named, resolved, error)) return false;
+    if (!checkClashes(named, resolved, error) || !checkOtherFiles(files, named, resolved, error) ||
+        !checkOutputs(*files, *savedFrames, runs, lastFrame, error)) {
+        return false;
+    }
     *savedRanges = runs;
     return true;
 }

@@ -72,7 +72,12 @@ void sysCatchInterrupts()
     sigemptyset(&action.sa_mask);
     for (int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, ending);
     action.sa_flags = SA_RESTART;
-    for (int ending : {SIGINT, SIGTERM, SIGHUP}) sigaction(ending, &action, nullptr);
+    for (int ending : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal that the parent set to be ignored (nohup, a shell's background job) stays so.
+        struct sigaction before = {};
+        if (sigaction(ending, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(ending, &action, nullptr);
+    }
 }
 
 bool takeInterrupt() { return pendingInterrupt.exchange(0) != 0; }

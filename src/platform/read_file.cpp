@@ -6,16 +6,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
-FileHandle fileOpenRegular(const char* path, std::uint64_t* size)
+// What an open file is when it is not a regular one.
+static const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+FileHandle fileOpenRegular(const char* path, std::uint64_t* size, std::string* reason)
 {
     // O_NONBLOCK: opening a FIFO for reading must not wait for a writer. It changes nothing
     // for a regular file, the only kind that is kept.
     int opened = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0) return noFile;
+    if (opened < 0) {
+        if (reason != nullptr) *reason = std::strerror(errno);
+        return noFile;
+    }
     struct stat status {};
     if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        if (reason != nullptr) *reason = std::string("not a regular file but ") + kindOf(status.st_mode);
         ::close(opened);
         return noFile;
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +161,57 @@ static int makeTemporary(const std::string& target, std::string* temporary, std:
     }
     if (descriptor >= 0) *temporary = pattern;
     return descriptor;
+}
+
+// A name the system cannot take in the target's folder: too long a path, or too long a name.
+static bool nameTooLong(const std::string& target, std::string* error)
+{
+    std::string folder = folderOf(target);
+    errno = 0;
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest < 0 && errno != 0) {
+        *error = "cannot make a new file in " + folder + ": " + reasonOf(errno);
+        return true;
+    }
+    std::size_t name = target.size() - target.rfind('/') - 1;
+    if (target.size() < PATH_MAX && (longest < 0 || name <= static_cast<std::size_t>(longest))) return false;
+    *error = "cannot make " + target + ": " + reasonOf(ENAMETOOLONG);
+    return true;
+}
+
+// A file that is there but that a folder with the sticky bit (/tmp) keeps for its owner.
+static bool keptForOwner(const std::string& target, bool exists, const struct stat& found, std::string* error)
+{
+    struct stat folder;
+    if (!exists || geteuid() == 0 || stat(folderOf(target).c_str(), &folder) != 0) return false;
+    if ((folder.st_mode & S_ISVTX) == 0 || found.st_uid == geteuid() || folder.st_uid == geteuid()) return false;
+    *error = "cannot replace " + target + ": " + reasonOf(EPERM) + " (its folder keeps it for its owner)";
+    return true;
+}
+
+bool canReplaceFile(const char* path, std::string* error)
+{
+    std::string target, first, second;
+    bool exists = false;
+    struct stat found;
+    if (!resolveTarget(path, &target, &exists, &found, error) || nameTooLong(target, error) ||
+        keptForOwner(target, exists, found, error)) {
+        return false;
+    }
+    // Two new files of our own, the first renamed over the second, as a frame replaces a file.
+    int one = makeTemporary(target, &first, error);
+    if (one < 0) return false;
+    close(one);
+    int two = makeTemporary(target, &second, error);
+    bool renamed = two >= 0 && rename(first.c_str(), second.c_str()) == 0;
+    int failure = errno;
+    if (two >= 0) close(two);
+    if (two >= 0 && !renamed) *error = "cannot rename a new file in " + folderOf(target) + ": " + reasonOf(failure);
+    unlink(renamed ? second.c_str() : first.c_str());
+    if (two >= 0 && !renamed) unlink(second.c_str());
+    if (two >= 0) releaseSignals();
+    releaseSignals();
+    return renamed;
 }
 
 // Gives a nameless file a hidden name beside the target, with signals held until

@@ -16,6 +16,14 @@ struct FileReplacement {
 // a FIFO or a socket is never replaced, nor a link that leads nowhere.
 bool replaceableFile(const char* path, std::string* error);
 
+// True when a new file could take the place of what is at path, as beginReplacing and
+// finishReplacing would do it: the path is replaceable (above), its folder exists, a new file
+// can be made there and renamed over another, the name is one the system can hold, and a file
+// that is there may be replaced by us. Otherwise false with the system's reason in error. Only
+// files of our own are made for it, and none is left. The program calls it for every file it
+// will write, before the first frame.
+bool canReplaceFile(const char* path, std::string* error);
+
 // Checks the path as replaceableFile does and opens a new, unique temporary file beside the
 // target, with the target's permissions (or the usual ones for a new file). False with the
 // reason in error when either fails; nothing is left behind then. Where the system allows, the

@@ -71,8 +71,9 @@ int sysErrorBox(const char* caption, const char* text);
 void sysSetErrorBoxes(bool wanted);
 // From now on SIGINT, SIGTERM and SIGHUP (a closed terminal) ask the program's window to
 // close, as a user would (the next sysPeekMessage takes it as messageClose, and a wait
-// returns); under an error box they end the process. The program entry calls it once, before
-// it makes the window.
+// returns); under an error box they end the process. One that the program was started with
+// ignored (nohup, a background job of a script) stays ignored. The program entry calls it once,
+// before it makes the window.
 void sysCatchInterrupts();
 // The program's arguments as UTF-8 text, argv[0] first; main calls it once and hands them on.
 // Where the system gives them in another form (the wide command line of Windows) they are

@@ -36,13 +36,13 @@ TEST(CommandLineParser, ReadsThePaceTheScaleFullScreenAndRunsOfSavedFrames)
 {
     CommandLine commandLine;
     std::string error;
-    ASSERT_TRUE(parse({"--fps", "60", "--scale=8", "--fullscreen", "--save-frames", "2-4:out/f-%04d.png",
-                       "--save-frames=7-7:a:b%d"},
+    ASSERT_TRUE(parse({"--fullscreen"}, &commandLine, &error)) << error;
+    EXPECT_TRUE(commandLine.fullScreen);
+    ASSERT_TRUE(parse({"--fps", "60", "--scale=8", "--save-frames", "2-4:out/f-%04d.png", "--save-frames=7-7:a:b%d"},
                       &commandLine, &error))
         << error;
     EXPECT_EQ(commandLine.fps, 60);
     EXPECT_EQ(commandLine.scale, 8);
-    EXPECT_TRUE(commandLine.fullScreen);
     ASSERT_EQ(commandLine.savedRanges.size(), 2u);
     EXPECT_EQ(commandLine.savedRanges[0].first, 2);
     EXPECT_EQ(commandLine.savedRanges[0].last, 4);
@@ -161,15 +161,71 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
     }
 }
 
-TEST(CommandLineParser, LaterValuesReplaceEarlierOnesAndRepeatableOptionsAddUp)
+// Only --hold, --save-frame and --save-frames add up; any other option given twice would
+// drop one of its values without a word.
+TEST(CommandLineParser, AnOptionGivenTwiceIsRefusedUnlessItIsRepeatable)
 {
-    CommandLine commandLine;
-    std::string error;
-    ASSERT_TRUE(parse({"--frames", "3", "--frames", "8", "--hold", "R@1", "--hold", "R@4-6", "--data", "a", "--data", "b"},
-                      &commandLine, &error));
-    EXPECT_EQ(commandLine.frames, 8);
-    EXPECT_EQ(commandLine.holds.size(), 2u);
-    EXPECT_EQ(commandLine.dataDirectory, "b");
+    const std::string repeatable = "; only --hold, --save-frame, --save-frames may be given more than once";
+    const struct {
+        std::vector<const char*> arguments;
+        const char* option;  // the option named as given twice; empty: accepted
+    } cases[] = {
+        {{"--record", "a.vrp", "--record", "b.vrp"}, "--record"},
+        {{"--play", "a.vrp", "--play=b.vrp"}, "--play"},
+        {{"--frames", "3", "--frames", "3"}, "--frames"},
+        {{"--data", "a", "--headless", "--data", "b"}, "--data"},
+        {{"--headless", "--headless"}, "--headless"},
+        {{"--fps=30", "--fps", "60"}, "--fps"},
+        {{"--version", "--version"}, "--version"},
+        {{"--hold", "R@1", "--hold", "R@4-6", "--save-frame", "1:a.png", "--save-frame", "1:b.png", "--save-frames",
+          "1-2:a%d.png", "--save-frames", "1-2:b%d.png"},
+         ""},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse(test.arguments, &commandLine, &error);
+        EXPECT_EQ(good, *test.option == '\0') << test.option << ": " << error;
+        if (!good) {
+            EXPECT_EQ(error, "option " + std::string(test.option) + " is given twice" + repeatable);
+        } else {
+            EXPECT_EQ(commandLine.holds.size() + commandLine.savedFrames.size() + commandLine.savedRanges.size(), 6u);
+        }
+    }
+}
+
+// Options that cannot go together, and frames to save that the run never reaches, are refused
+// with the rest of the bad command lines; frames up to the last one are taken.
+TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverReaches)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        const char* reason;  // empty: accepted
+    } cases[] = {
+        {{"--headless", "--freeze", "5"}, "--freeze needs a window"},
+        {{"--headless", "--scale", "2"}, "--scale needs a window"},
+        {{"--headless", "--scale", "1"}, ""},
+        {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+        {{"--fullscreen", "--scale", "2"}, "--fullscreen chooses its own scale: give one of --fullscreen and --scale"},
+        {{"--play", "a.vrp", "--hold", "R@1"}, "--play takes the keys from the replay: give one of --play and --hold"},
+        {{"--frames", "3", "--save-frame", "3:a.png"}, ""},
+        {{"--frames", "3", "--save-frame", "4:a.png"}, "frame 4 would never be saved to a.png: the run ends after frame 3 (--frames 3)"},
+        {{"--frames", "3", "--save-frames", "1-3:f%d.png"}, ""},
+        {{"--frames", "3", "--save-frames", "2-6:f%d.png"}, "frames 4-6 would never be saved to f%d.png: the run ends after frame 3 (--frames 3)"},
+        {{"--frames", "3", "--save-frames", "2-4:f%d.png"}, "frame 4 would never be saved to f%d.png: the run ends after frame 3 (--frames 3)"},
+        {{"--frames", "9", "--freeze", "5", "--save-frame", "6:a.png"}, "frame 6 would never be saved to a.png: the run ends after frame 5 (--freeze 5)"},
+        {{"--freeze", "5", "--save-frames", "7-8:f%d.png"}, "frames 7-8 would never be saved to f%d.png: the run ends after frame 5 (--freeze 5)"},
+        {{"--help", "--headless", "--fullscreen", "--frames", "1", "--save-frame", "2:a.png"}, ""},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse(test.arguments, &commandLine, &error);
+        EXPECT_EQ(good, *test.reason == '\0') << test.reason << error;
+        if (!good) {
+            EXPECT_EQ(error, test.reason);
+        }
+    }
 }
 
 // Frame numbers are 64-bit: a run may go past 2^31 frames, and the parser never overflows.

@@ -50,6 +50,45 @@ TEST_F(ProgramTest, InterruptsEndAHeadlessRunAsACloseDoes)
     }
 }
 
+static long long lastFrameIn(const std::string& out);
+
+// A signal that the program was started with ignored stays ignored: a run under nohup outlives
+// its terminal, and a script's background job is not ended by Ctrl-C meant for the script.
+TEST_F(ProgramTest, SignalsStartedIgnoredStayIgnored)
+{
+    // A shell without job control starts its background jobs with SIGINT ignored; the job's
+    // number is written to a file.
+    const std::string probe = VORTAN_PROBE;
+    const struct {
+        const char* name;
+        std::string script;
+        int signal;
+    } cases[] = {
+        {"nohup", "exec nohup " + probe + " --headless", SIGHUP},
+        {"background job", probe + " --headless & echo $! > pid; wait", SIGINT},
+    };
+    RunSettings everyFrame;
+    everyFrame.folder = scratch.string();
+    everyFrame.display = false;
+    everyFrame.environment = {"VORTAN_PROBE_EVERY_FRAME=1"};
+    for (const auto& test : cases) {
+        StartedProgram shell;
+        startProgram("/bin/sh", {"-c", test.script}, everyFrame, &shell);
+        ASSERT_GT(shell.pid, 0);
+        ASSERT_TRUE(waitForOutput(shell, "frame 2\n")) << test.name;
+        pid_t program = shell.pid;
+        if (test.signal == SIGINT) program = static_cast<pid_t>(std::atol(contentsOf((scratch / "pid").string()).c_str()));
+        ASSERT_GT(program, 0) << test.name;
+        kill(program, test.signal);
+        long long before = lastFrameIn(contentsOf(shell.outputs.path + "/stdout.txt"));
+        bool goesOn = waitForOutput(shell, "frame " + std::to_string(before + 50) + "\n");
+        kill(program, SIGTERM);
+        ProgramRun ended = finishProgram(&shell);
+        EXPECT_TRUE(goesOn) << test.name << ": the run ended at " << strsignal(test.signal) << ": " << ended.errors;
+        EXPECT_EQ(ended.status, 0) << test.name << ": " << ended.errors;
+    }
+}
+
 // Standard output on a full disk: what could not be written is an error, not a success.
 TEST_F(ProgramTest, AnOutputThatTakesNothingEndsWithOne)
 {

@@ -26,14 +26,34 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndEndWithZero)
 TEST_F(ProgramTest, ABadCommandLinePrintsTheReasonAndTheUsageAndEndsWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--frames", "0"}, {"--unknown"}, {"--hold", "NOKEY@1"}, {"--data", "/nonexistent-folder"},
+        {"--frames", "0"}, {"--unknown"}, {"--hold", "NOKEY@1"}, {"--frames", "2", "--frames", "3"},
         {"--fps", "0"}, {"--scale", "9"}, {"--save-frames", "1-2:f.png"}, {"--headless", "--scale", "2"},
-        {"--headless", "--fullscreen"}, {"--fullscreen", "--scale", "2"}};
+        {"--headless", "--fullscreen"}, {"--fullscreen", "--scale", "2"}, {"--headless", "--frames", "2", "--save-frame", "3:f.png"}};
     for (const auto& arguments : cases) {
         ProgramRun bad = run(arguments);
         EXPECT_EQ(bad.status, 2) << arguments[0];
         EXPECT_EQ(bad.errors.rfind("vortan: ", 0), 0u) << bad.errors;
         EXPECT_NE(bad.errors.find("Usage: vortan"), std::string::npos);
+        EXPECT_EQ(bad.out, "") << "nothing started";
+    }
+}
+
+// A well-formed command line naming files the run cannot use: the reason, without the usage.
+TEST_F(ProgramTest, FilesThatCannotBeUsedAreRefusedWithTheReasonAlone)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--headless", "--data", "/nonexistent-folder"}, "cannot use data directory /nonexistent-folder: No such file or directory"},
+        {{"--headless", "--frames", "2", "--save-frame", "1:none/f.png"},
+         "cannot save frame 1: cannot make a new file in " + fs::canonical(scratch).string() + "/none: No such file or directory"},
+        {{"--headless", "--play", "none.vrp"}, "replay none.vrp: cannot be opened: No such file or directory"},
+    };
+    for (const auto& test : cases) {
+        ProgramRun bad = run(test.arguments);
+        EXPECT_EQ(bad.status, 2) << test.message;
+        EXPECT_EQ(bad.errors, "vortan: " + test.message + "\n");
         EXPECT_EQ(bad.out, "") << "nothing started";
     }
 }
@@ -78,12 +98,10 @@ TEST_F(ProgramTest, HeadlessRunsReportFramesAndPhasesAndHeldKeys)
 TEST_F(ProgramTest, SavedFramesGoWhereTheyWereNamedEvenWithAnotherDataFolder)
 {
     fs::create_directory(scratch / "data");
-    ProgramRun saved = run({"--headless", "--data", "data", "--frames", "2", "--save-frame", "2:frame.png", "--save-frame",
-                     "5:never.png"});
+    ProgramRun saved = run({"--headless", "--data", "data", "--frames", "2", "--save-frame", "2:frame.png"});
     EXPECT_TRUE(fs::exists(scratch / "frame.png"));
     EXPECT_FALSE(fs::exists(scratch / "data" / "frame.png"));
-    EXPECT_EQ(saved.status, 1) << "frame 5 never came";
-    EXPECT_NE(saved.errors.find("vortan: frame 5 was not saved to "), std::string::npos) << saved.errors;
+    EXPECT_EQ(saved.status, 0) << saved.errors;
 }
 
 // The face is built into the program: no font installed or configured on the machine changes the text.
@@ -114,7 +132,10 @@ TEST_F(ProgramTest, RunsOfSavedFramesAreTheFramesThatSaveFrameWrites)
 {
     ProgramRun saved = run({"--headless", "--frames", "5", "--save-frames", "2-4:run/f-%02d.png", "--save-frame",
                             "2:two.png", "--save-frame", "4:four.png"});
-    EXPECT_EQ(saved.status, 1) << "the run folder is missing";
+    EXPECT_EQ(saved.status, 2) << "the run folder is missing";
+    EXPECT_NE(saved.errors.find("/run: No such file or directory\n"), std::string::npos) << saved.errors;
+    EXPECT_EQ(saved.out, "") << "refused before the first frame";
+    EXPECT_FALSE(fs::exists(scratch / "two.png"));
     fs::create_directory(scratch / "run");
     saved = run({"--headless", "--frames", "5", "--save-frames", "2-4:run/f-%02d.png", "--save-frame", "2:two.png",
                  "--save-frame", "4:four.png"});
@@ -127,13 +148,15 @@ TEST_F(ProgramTest, RunsOfSavedFramesAreTheFramesThatSaveFrameWrites)
     EXPECT_NE(contentsOf(scratch / "run/f-02.png"), contentsOf(scratch / "run/f-04.png"));
 }
 
-TEST_F(ProgramTest, ARunOfSavedFramesThatEndsEarlyIsReportedWithStatusOne)
+// Frames past --frames could never be saved: refused before the first, not reported at the end.
+TEST_F(ProgramTest, ARunOfSavedFramesPastTheLastFrameIsRefusedBeforeTheFirst)
 {
     ProgramRun saved = run({"--headless", "--frames", "3", "--save-frames", "2-6:f%d.png"});
-    EXPECT_EQ(saved.status, 1);
-    EXPECT_TRUE(fs::exists(scratch / "f3.png"));
-    std::string missing = "vortan: 3 of frames 2-6 were not saved to " + (scratch / "f%d.png").string() + "\n";
-    EXPECT_EQ(saved.errors, missing);
+    EXPECT_EQ(saved.status, 2);
+    EXPECT_EQ(saved.errors.rfind("vortan: frames 4-6 would never be saved to f%d.png: the run ends after frame 3 (--frames 3)\n", 0), 0u)
+        << saved.errors;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_FALSE(fs::exists(scratch / "f2.png"));
 }
 
 // A paced run draws the same frames, spaced out: 30 frames at 30 a second take at least 29/30

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -63,15 +64,81 @@ TEST(ReplayFile, TenThousandFramesStayWellUnderAMegabyte)
     RecordProperty("bytes", static_cast<int>(bytes));
 }
 
-TEST(ReplayFile, AcceptsKeyNamesInAnyCaseAndWindowsLineEnds)
+// What a person editing a replay by hand may leave is read as meant: the same replay as the
+// plain text (the program's name is kept whatever it says).
+TEST(ReplayFile, AcceptsWhatAHandEditLeavesAsTheSameReplay)
 {
-    std::string text = std::string(header) + "frames 2\n1 0000000000000001 +space +Numpad0\r\n2 0000000000000002 -SPACE\n";
-    Replay read;
+    const std::string plain = std::string(header) + "frames 2\n1 0000000000000001 +SPACE +NUMPAD0\n2 0000000000000002 -SPACE\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"key names in any case", std::string(header) + "frames 2\n1 0000000000000001 +space +Numpad0\n2 0000000000000002 -SPACE\n"},
+        {"Windows line ends", std::string(header) + "frames 2\r\n1 0000000000000001 +SPACE +NUMPAD0\r\n2 0000000000000002 -SPACE\r\n"},
+        {"no line end after the last line", plain.substr(0, plain.size() - 1)},
+        {"trailing spaces", std::string(header) + "frames 2 \n1 0000000000000001 +SPACE +NUMPAD0  \n2 0000000000000002 -SPACE \r\n"},
+        {"fields apart by several spaces", std::string(header) + "frames 2\n1  0000000000000001   +SPACE  +NUMPAD0\n2 0000000000000002  -SPACE\n"},
+    };
+    Replay expected;
     std::string error;
-    ASSERT_TRUE(parseReplay(text, &read, &error)) << error;
-    ASSERT_EQ(read.changes.size(), 3u);
-    EXPECT_EQ(read.changes[1].code, 0x52);
-    EXPECT_FALSE(read.changes[2].down);
+    ASSERT_TRUE(parseReplay(plain, &expected, &error)) << error;
+    ASSERT_EQ(expected.changes.size(), 3u);
+    EXPECT_EQ(expected.changes[1].code, 0x52);
+    EXPECT_FALSE(expected.changes[2].down);
+    for (const auto& test : cases) {
+        Replay read;
+        ASSERT_TRUE(parseReplay(test.text, &read, &error)) << test.name << ": " << error;
+        EXPECT_EQ(read.checksums, expected.checksums) << test.name;
+        EXPECT_EQ(replayText(read), replayText(expected)) << test.name;
+    }
+    Replay named;
+    std::string other = plain;
+    ASSERT_TRUE(parseReplay(other.replace(other.find("1.0.0"), 5, "2.0 beta (test build)"), &named, &error)) << error;
+    EXPECT_EQ(named.program, "2.0 beta (test build)");
+}
+
+// Read a piece at a time, as from a file, a line may cross any number of pieces.
+static std::int64_t readBytePieces(const void* context, std::uint64_t offset, char* buffer, std::size_t count)
+{
+    const auto* text = static_cast<const std::string*>(context);
+    std::size_t piece = std::min<std::size_t>(count, offset % 3 + 1);
+    if (offset >= text->size()) return 0;
+    piece = std::min<std::size_t>(piece, text->size() - offset);
+    text->copy(buffer, piece, offset);
+    return static_cast<std::int64_t>(piece);
+}
+
+TEST(ReplayFile, ReadsTheSameInPiecesAsWhole)
+{
+    std::string text = replayText(sampleReplay(300)) + "301 0000000000000001\n";
+    Replay whole, pieces;
+    std::string wholeError, piecesError;
+    EXPECT_FALSE(parseReplay(text, &whole, &wholeError));
+    EXPECT_FALSE(readReplay(ReplaySource{&text, readBytePieces, 0}, &pieces, &piecesError));
+    EXPECT_EQ(piecesError, wholeError);
+    EXPECT_EQ(wholeError, "line 306: more lines than the 300 frames of the count");
+    text = replayText(sampleReplay(300));
+    ASSERT_TRUE(readReplay(ReplaySource{&text, readBytePieces, 0}, &pieces, &piecesError)) << piecesError;
+    EXPECT_EQ(replayText(pieces), text);
+}
+
+// A source that fails after some bytes, as a disk might.
+static std::int64_t readThenFail(const void* context, std::uint64_t offset, char* buffer, std::size_t count)
+{
+    const auto* text = static_cast<const std::string*>(context);
+    if (offset >= 100) return -1;
+    std::size_t taken = std::min<std::size_t>(count, 100 - offset);
+    text->copy(buffer, taken, offset);
+    return static_cast<std::int64_t>(taken);
+}
+
+TEST(ReplayFile, AReadThatFailsIsNotTakenForTheEnd)
+{
+    std::string text = replayText(sampleReplay(20));
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(readReplay(ReplaySource{&text, readThenFail, 0}, &replay, &error));
+    EXPECT_NE(error.find("cannot be read on from here"), std::string::npos) << error;
 }
 
 struct MalformedReplay {
@@ -89,7 +156,8 @@ static std::string withFrames(const std::string& count, const std::string& frame
 }
 
 static const MalformedReplay malformedReplays[] = {
-    {"Empty", "", 1, "cut short"},
+    {"Empty", "", 1, "the file is empty"},
+    {"NulBytes", std::string(300, '\0'), 1, "not a replay file: it is not text (byte 1 is 0x00)"},
     {"OtherFile", "P3\n640 480\n", 1, "not a replay"},
     {"UnknownVersion", "vortan-replay 2\n", 1, "version"},
     {"UnknownChecksum", "vortan-replay 1\nchecksum md5\n", 2, "unknown checksum md5"},
@@ -109,17 +177,20 @@ static const MalformedReplay malformedReplays[] = {
     {"ChecksumShort", withFrames("1", "1 000000000000001\n"), 6, "checksum"},
     {"ChecksumMissing", withFrames("1", "1\n"), 6, "expected 'FRAME CHECKSUM'"},
     {"UnknownKey", withFrames("1", "1 0000000000000001 +BANANA\n"), 6, "unknown key BANANA"},
-    {"KeyWithoutSign", withFrames("1", "1 0000000000000001 SPACE\n"), 6, "+KEY or -KEY"},
+    {"KeyWithoutSign", withFrames("1", "1 0000000000000001 SPACE\n"), 6, "SPACE is not +KEY or -KEY"},
+    {"EmptyKey", withFrames("1", "1 0000000000000001 + -UP\n"), 6, "an empty key: + with no key name after it"},
     {"KeyDownTwice", withFrames("2", "1 0000000000000001 +R\n2 0000000000000002 +R\n"), 7, "already down"},
     {"KeyUpNotDown", withFrames("1", "1 0000000000000001 -UP\n"), 6, "not down"},
-    {"DoubleSpace", withFrames("1", "1 0000000000000001  +UP\n"), 6, "+KEY or -KEY"},
-    {"TrailingSpace", withFrames("1", "1 0000000000000001 \n"), 6, "+KEY or -KEY"},
-    {"TruncatedLine", withFrames("2", "1 0000000000000001\n2 00000000"), 7, "cut short"},
+    {"TruncatedLine", withFrames("2", "1 0000000000000001\n2 00000000"), 7,
+     "the checksum is not 16 hexadecimal digits (the file's last line has no line end: the file may be cut short)"},
     {"TruncatedFrames", withFrames("3", "1 0000000000000001\n2 0000000000000002\n"), 8, "after 2 of 3 frames"},
     {"ExtraLine", withFrames("1", "1 0000000000000001\n\n"), 7, "more lines"},
-    {"BinaryJunk", withFrames("1", std::string("1 0000000000000001\n", 19).insert(5, 1, '\0')), 6, "printable"},
-    {"HighBytes", "vortan-replay 1\n\xff\xfe\n", 2, "printable"},
-    {"LongLine", withFrames("1", "1 0000000000000001" + std::string(5000, ' ') + "\n"), 6, "longer than"},
+    {"BinaryJunk", withFrames("1", std::string("1 0000000000000001\n", 19).insert(5, 1, '\0')), 6, "byte 6 is 0x00, which is not printable text"},
+    {"HighBytes", "vortan-replay 1\n\xff\xfe\n", 2, "byte 1 is 0xff, which is not printable text"},
+    {"CarriageReturnInside", withFrames("1", "1 00000000\r00000001\n"), 6, "byte 11 is 0x0d"},
+    {"LongLine", withFrames("1", "1 0000000000000001" + std::string(5000, ' ') + "\n"), 6, "longer than 4096 bytes"},
+    // The longest line is 4,096 bytes, its end not counted (trailing spaces are taken).
+    {"LineOneByteTooLong", withFrames("2", "1 0000000000000001" + std::string(4096 - 18, ' ') + "\n2 " + std::string(4095, 'x') + "\n"), 7, "longer than 4096 bytes"},
 };
 
 struct ReplayRefusal : testing::TestWithParam<MalformedReplay> {};
@@ -141,22 +212,46 @@ TEST_P(ReplayRefusal, NamesTheLineAndLeavesTheReplayAsItWas)
 INSTANTIATE_TEST_SUITE_P(Malformed, ReplayRefusal, testing::ValuesIn(malformedReplays),
                          [](const testing::TestParamInfo<MalformedReplay>& info) { return std::string(info.param.name); });
 
-TEST(ReplayFile, OnlyRegularFilesOfReasonableSizeAreRead)
+// Lines of exactly the longest length are read, with either line end, even as the last line.
+TEST(ReplayFile, LinesOfTheLongestLengthAreRead)
+{
+    std::string longest = "1 0000000000000001" + std::string(4096 - 18, ' ');
+    ASSERT_EQ(longest.size(), replayLineLimit);
+    for (const char* end : {"\n", "\r\n", ""}) {
+        Replay read;
+        std::string error;
+        EXPECT_TRUE(parseReplay(withFrames("1", longest + end), &read, &error)) << error;
+        EXPECT_EQ(read.checksums, std::vector<std::uint64_t>{1});
+    }
+}
+
+// Whatever stops the file from being read is named with the system's reason.
+TEST(ReplayFile, AFileThatCannotBeReadIsNamedWithTheReason)
 {
     ScratchFolder scratch;
-    std::string fifo = scratch.path + "/fifo.vrp";
+    std::string fifo = scratch.path + "/fifo.vrp", loop = scratch.path + "/loop.vrp", locked = scratch.path + "/locked.vrp";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    std::string huge = scratch.path + "/huge.vrp";
-    std::ofstream(huge) << header;
-    std::filesystem::resize_file(huge, replayFileLimit + 1);
-    Replay replay;
-    std::string error;
-    for (const std::string& path : {fifo, scratch.path, std::string("/dev/zero"), scratch.path + "/none.vrp"}) {
-        EXPECT_FALSE(readReplayFile(path, &replay, &error)) << path;
-        EXPECT_NE(error.find("regular file"), std::string::npos) << error;
+    std::filesystem::create_symlink("loop.vrp", loop);
+    std::ofstream(locked) << header;
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {scratch.path + "/none.vrp", "No such file or directory"},
+        {fifo, "not a regular file but a FIFO"},
+        {scratch.path, "not a regular file but a directory"},
+        {"/dev/zero", "not a regular file but a character device"},
+        {loop, "Too many levels of symbolic links"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& test : cases) {
+        if (test.path == locked && geteuid() == 0) continue;  // root reads it all the same
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(readReplayFile(test.path, &replay, &error)) << test.path;
+        EXPECT_EQ(error, test.path + ": cannot be opened: " + test.reason);
     }
-    EXPECT_FALSE(readReplayFile(huge, &replay, &error));
-    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, WrittenFileReadsBackAndAFailedWriteKeepsTheOldOne)

@@ -1,6 +1,7 @@
 // --save-frame from the outside: what is at a named path survives every refusal and failure.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -141,7 +142,8 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
         {{"--save-frames", "1-" + most + ":out/%d.png", "--save-frame", "77:out/78.png"}, "frames 77 and 78 would both be saved to " + (out / "78.png").string()},
     };
     for (const auto& test : cases) {
-        std::vector<std::string> arguments = {"--headless", "--frames", "3"};
+        // A run with no end short of the runs': every case is refused before the first frame.
+        std::vector<std::string> arguments = {"--headless", "--frames", most};
         arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
         std::set<std::string> before = namesIn(out);
         ProgramRun refused = run(arguments);
@@ -153,15 +155,59 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
         EXPECT_EQ(bytesOf(out / "d" / "1" / "x.png"), "kept");
         EXPECT_EQ(namesIn(out), before) << test.message;
     }
-    ProgramRun apart = run({"--headless", "--frames", "3", "--save-frames", "1-" + most + ":out/%d.png", "--save-frames",
-                            "1-" + most + ":out/%05d.png"});
-    EXPECT_EQ(apart.status, 1) << "the runs go on past the last frame: " << apart.errors;
-    EXPECT_NE(apart.errors.find("vortan: 9223372036854775804 of frames 1-" + most + " were not saved"), std::string::npos)
-        << apart.errors;
+    // Two runs with no end that never share a name: the run goes on until a signal ends it.
+    StartedProgram apart;
+    startProgram(VORTAN_PROBE, {"--headless", "--save-frames", "1-" + most + ":out/%d.png", "--save-frames", "1-" + most + ":out/%05d.png"},
+                 [&] {
+                     RunSettings settings;
+                     settings.folder = scratch.string();
+                     settings.display = false;
+                     settings.environment = {"VORTAN_PROBE_EVERY_FRAME=1"};
+                     return settings;
+                 }(),
+                 &apart);
+    ASSERT_GT(apart.pid, 0);
+    bool drawing = waitForOutput(apart, "frame 3\n");
+    kill(apart.pid, SIGTERM);
+    ProgramRun ended = finishProgram(&apart);
+    ASSERT_TRUE(drawing) << ended.errors;
+    EXPECT_EQ(ended.status, 1) << "the runs go on past the last frame: " << ended.errors;
+    EXPECT_NE(ended.errors.find(" of frames 1-" + most + " were not saved"), std::string::npos) << ended.errors;
     EXPECT_EQ(bytesOf(out / "2.png"), bytesOf(out / "00002.png")) << "frame 2 saved through both runs";
 }
 
-// A folder we may not write in, a disk that fills up or one that cannot flush its cache:
+// "link/.." is the folder above the link's target, as the system has it, not the link's folder.
+TEST_F(SaveFrame, ALinkFollowedByTwoDotsLeadsWhereTheSystemSays)
+{
+    fs::create_directories(scratch / "out" / "deep" / "inner");
+    fs::create_directory_symlink("deep/inner", scratch / "out" / "link");
+    ProgramRun saved = run({"--headless", "--frames", "1", "--save-frame", "1:out/link/../z.png"});
+    EXPECT_EQ(saved.status, 0) << saved.errors;
+    EXPECT_TRUE(fs::exists(scratch / "out" / "deep" / "z.png"));
+    EXPECT_FALSE(fs::exists(scratch / "out" / "z.png"));
+}
+
+// A folder we may not write in is found before the first frame: status 2 with the system's
+// reason, and the old file as it was.
+TEST_F(SaveFrame, AFolderNotOursToWriteInIsRefusedBeforeTheFirstFrame)
+{
+    fs::path path = scratch / "out" / "frame.png";
+    std::ofstream(path) << "kept";
+    RunSettings confined;
+    confined.confined = true;
+    fs::permissions(scratch / "out", fs::perms(0555));
+    ProgramRun refused = runWith({"--headless", "--frames", "2", "--save-frames", "1-2:out/frame%d.png", "--save-frame", "1:out/frame.png"}, confined);
+    fs::permissions(scratch / "out", fs::perms(0755));
+    if (refused.status == cannotConfine) GTEST_SKIP() << "cannot take root's way around file permissions";
+    EXPECT_EQ(refused.status, 2) << refused.errors;
+    EXPECT_EQ(refused.errors, "vortan: cannot save frame 1: cannot make a new file in " + fs::canonical(scratch).string() +
+                                  "/out: Permission denied\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(bytesOf(path), "kept");
+    EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"frame.png"});
+}
+
+// A folder we may no longer write in, a disk that fills up or one that cannot flush its cache:
 // status 1 with the system's reason, and the old file keeps every byte with nothing left beside it.
 TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
 {
@@ -174,13 +220,11 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
         fs::perms folder;
         const char* reason;  // the system's
     };
-    Case readOnly{"read-only folder", {}, fs::perms(0555), "Permission denied"};
-    readOnly.settings.confined = true;
     Case fullDisk{"full disk", {}, fs::perms(0755), "File too large"};
     fullDisk.settings.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
     Case failedFlush{"failed flush", {}, fs::perms(0755), "Input/output error"};
     failedFlush.settings.environment = {"VORTAN_PROBE_FAIL_FSYNC=1"};
-    for (const Case& test : {readOnly, fullDisk, failedFlush}) {
+    for (const Case& test : {fullDisk, failedFlush}) {
         fs::permissions(scratch / "out", test.folder);
         ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frame", "1:out/frame.png"}, test.settings);
         fs::permissions(scratch / "out", fs::perms(0755));

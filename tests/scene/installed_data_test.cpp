@@ -101,3 +101,26 @@ TEST_F(InstalledData, NoAssetsAnywhereNamesThePlacesThenFailsAsBefore)
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.errors, "Unhandled Exception!: Error Loading Bitmap: lsd-1.bmp\n") << "--data is never searched past";
 }
+
+// A box holds 5,000 bytes: a list of folders too long for it ends with how many it leaves out.
+TEST_F(InstalledData, AListTooLongForTheBoxSaysHowManyFoldersItLeavesOut)
+{
+    std::string folders;
+    const int count = 200;
+    for (int i = 0; i < count; ++i) folders += (i == 0 ? "" : ":") + (system / ("folder-" + std::to_string(i))).string();
+    RunSettings settings;
+    settings.folder = here.string();
+    settings.display = false;
+    settings.environment = {"XDG_DATA_HOME=" + home.string(), "XDG_DATA_DIRS=" + folders};
+    ProgramRun failed = runProgram(VORTAN_PROGRAM, {"--headless", "--frames", "3"}, settings);
+    EXPECT_EQ(failed.status, 1);
+    std::size_t box = failed.errors.find("\nUnhandled Exception!: ");
+    ASSERT_NE(box, std::string::npos) << failed.errors;
+    std::string list = failed.errors.substr(0, box);
+    EXPECT_LT(list.size(), 4999u) << "the box's text is whole";
+    std::size_t listed = 0;
+    for (std::size_t at = list.find("/folder-"); at != std::string::npos; at = list.find("/folder-", at + 1)) ++listed;
+    ASSERT_GT(listed, 10u);
+    ASSERT_LT(listed, static_cast<std::size_t>(count));
+    EXPECT_EQ(list.substr(list.rfind('\n') + 1), "  ... and " + std::to_string(count - listed) + " more folders") << list.substr(list.size() - 200);
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,13 +116,34 @@ TEST_P(WrongFrame, FailsAtExactlyThatFrame)
     writeFile(scratch.path + "/spoilt.vrp", text);
     ProgramRun run = play(scratch.path + "/spoilt.vrp");
     EXPECT_EQ(run.status, 1);
-    std::regex line(std::string("replay: frame ") + std::to_string(spoilt.differs) + " differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n");
+    // A second line names the versions when the replay is another version's.
+    std::regex line(std::string("replay: frame ") + std::to_string(spoilt.differs) +
+                    " differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n(replay: it was recorded by vortan [^\n]+; this is vortan [^\n]+\n)?");
     EXPECT_TRUE(std::regex_match(run.errors, line)) << run.errors;
     EXPECT_EQ(run.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, WrongFrame, testing::ValuesIn(spoiltReplays),
                          [](const testing::TestParamInfo<SpoiltReplay>& info) { return std::string(info.param.name); });
+
+// The program's version in the replay is taken whatever it is, and named when a frame differs.
+TEST(Replay, AnotherVersionsReplayIsPlayedAndNamedWhenAFrameDiffers)
+{
+    ScratchFolder scratch;
+    std::string text = contentsOf(replays + "/melt.vrp");
+    std::size_t at = text.find("\nprogram ") + 9;
+    text.replace(at, text.find('\n', at) - at, "0.9.9 (an older build)");
+    writeFile(scratch.path + "/older.vrp", text);
+    ProgramRun equal = play(scratch.path + "/older.vrp", {"--frames", "20"});
+    EXPECT_EQ(equal.status, 0) << equal.errors;
+    EXPECT_EQ(equal.errors, "");
+    writeFile(scratch.path + "/spoilt.vrp", editFrame(text, 20, flipDigit));
+    ProgramRun differs = play(scratch.path + "/spoilt.vrp", {"--frames", "30"});
+    EXPECT_EQ(differs.status, 1);
+    std::regex lines("replay: frame 20 differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}\n"
+                     "replay: it was recorded by vortan 0\\.9\\.9 \\(an older build\\); this is vortan [0-9][^ \n]*\n");
+    EXPECT_TRUE(std::regex_match(differs.errors, lines)) << differs.errors;
+}
 
 TEST(Replay, MalformedFileIsRefusedBeforeTheFirstFrame)
 {
@@ -190,6 +212,7 @@ TEST(Replay, RecordingRefusesAFolderAndAFailedWriteKeepsTheOldFile)
     run = runProgram(VORTAN_PROGRAM, arguments, fullDisk);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("the replay was not written to " + old), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(": File too large\n"), std::string::npos) << "the system's reason: " << run.errors;
     EXPECT_EQ(contentsOf(old), "what was there\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 1);
 }
@@ -216,4 +239,113 @@ TEST(Replay, SignalsEndARecordingThatThenPlays)
         EXPECT_EQ(played.status, 0) << played.errors;
         EXPECT_EQ(played.out, std::string("replay: ") + std::to_string(countOf(contentsOf(file))) + " frames, all equal\n");
     }
+}
+
+// A replay longer than any file a reader could hold at once: melt.vrp's frames, then made-up
+// ones up to 2.9 million frames (70 MB). It is read whole and its first frames play.
+TEST(Replay, AReplayOfMillionsOfFramesPlaysItsFirstFrames)
+{
+    ScratchFolder scratch;
+    std::string melt = contentsOf(replays + "/melt.vrp");
+    const long count = 2900000;
+    std::string text = melt.replace(melt.find("\nframes 1200\n"), 13, "\nframes " + std::to_string(count) + "\n");
+    {
+        std::ofstream file(scratch.path + "/long.vrp", std::ios::binary);
+        file << text;
+        char line[64];
+        for (long frame = 1201; frame <= count; ++frame) {
+            std::snprintf(line, sizeof line, "%ld %016lx\n", frame, static_cast<unsigned long>(frame) * 0x9E3779B97F4A7C15ul);
+            file << line;
+        }
+    }
+    ASSERT_GT(fs::file_size(scratch.path + "/long.vrp"), std::uintmax_t{64} << 20);
+    ProgramRun run = play(scratch.path + "/long.vrp", {"--frames", "10"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out, "replay: 10 of 2900000 frames, all equal\n");
+    EXPECT_EQ(run.errors, "");
+}
+
+// --frames past the replay's end plays the replay and no more.
+TEST(Replay, FramesPastTheEndStopAtTheLastRecordedFrame)
+{
+    ProgramRun run = play(replays + "/melt.vrp", {"--frames", "1300", "--bench"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out.rfind("frames 1200 seconds ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nreplay: 1200 frames, all equal\n"), std::string::npos) << run.out;
+}
+
+// One file read and written by one run, under any name, a folder that is not there, a name too
+// long, a frame past the replay's end, a missing replay: refused before the first frame with
+// status 2, and the replay played is as it was, with nothing beside it.
+TEST(Replay, FilesTheRunCannotUseAreRefusedBeforeTheFirstFrame)
+{
+    ScratchFolder folder;
+    std::string scratch = fs::canonical(folder.path).string();
+    for (const char* name : {"/p.vrp", "/7.vrp"}) fs::copy_file(replays + "/melt.vrp", scratch + name);
+    fs::create_symlink("p.vrp", scratch + "/link.vrp");
+    fs::create_hard_link(scratch + "/p.vrp", scratch + "/hard.vrp");
+    std::string longName(300, 'x');
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--frames", "10", "--record", "x.png", "--save-frame", "5:x.png"}, "frame 5 and --record would both be written to " + scratch + "/x.png"},
+        {{"--play", "p.vrp", "--save-frame", "5:p.vrp"}, "frame 5 would be saved over " + scratch + "/p.vrp, which --play reads"},
+        {{"--play", "p.vrp", "--save-frame", "5:link.vrp"}, "frame 5 would be saved over " + scratch + "/p.vrp, which --play reads"},
+        {{"--play", "7.vrp", "--save-frames", "1-10:%d.vrp"}, "frame 7 would be saved over " + scratch + "/7.vrp, which --play reads"},
+        {{"--play", "p.vrp", "--record", "./p.vrp"}, "--play and --record name one file, " + scratch + "/p.vrp, which --play reads"},
+        {{"--play", "p.vrp", "--record", "link.vrp"}, "--play and --record name one file, " + scratch + "/p.vrp, which --play reads"},
+        {{"--play", "p.vrp", "--record", "hard.vrp"}, "--play and --record name one file, " + scratch + "/hard.vrp, which --play reads"},
+        {{"--frames", "3", "--record", "missing/run.vrp"},
+         "--record " + scratch + "/missing/run.vrp: cannot make a new file in " + scratch + "/missing: No such file or directory"},
+        {{"--frames", "3", "--save-frame", "2:missing/2.png"},
+         "cannot save frame 2: cannot make a new file in " + scratch + "/missing: No such file or directory"},
+        {{"--frames", "3", "--save-frames", "1-3:" + longName + "%d.png"},
+         "cannot save frame 1: cannot look at " + scratch + "/" + longName + "1.png: File name too long"},
+        {{"--play", "p.vrp", "--save-frame", "1201:late.png"},
+         "frame 1201 would never be saved to late.png: the run ends after frame 1200 (the last frame of p.vrp)"},
+        {{"--play", "p.vrp", "--frames", "1300", "--save-frames", "1-1300:f%d.png"},
+         "frames 1201-1300 would never be saved to f%d.png: the run ends after frame 1200 (the last frame of p.vrp)"},
+        {{"--play", "none.vrp"}, "replay none.vrp: cannot be opened: No such file or directory"},
+    };
+    RunSettings here;
+    here.folder = scratch;
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = {"--headless", "--data", VORTAN_ASSETS};
+        arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+        std::set<std::string> before;
+        for (const auto& entry : fs::directory_iterator(scratch)) before.insert(entry.path().filename().string());
+        ProgramRun run = runProgram(VORTAN_PROGRAM, arguments, here);
+        EXPECT_EQ(run.status, 2) << test.message;
+        EXPECT_EQ(run.errors, "vortan: " + test.message + "\n");
+        EXPECT_EQ(run.out, "") << "no frame was drawn: " << test.message;
+        EXPECT_TRUE(contentsOf(scratch + "/p.vrp") == contentsOf(replays + "/melt.vrp")) << test.message;
+        EXPECT_TRUE(contentsOf(scratch + "/7.vrp") == contentsOf(replays + "/melt.vrp")) << test.message;
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(scratch)) after.insert(entry.path().filename().string());
+        EXPECT_EQ(after, before) << test.message;
+    }
+    // --record given twice would write only one of them.
+    ProgramRun twice = runProgram(VORTAN_PROGRAM, {"--headless", "--frames", "3", "--record", "a.vrp", "--record", "b.vrp"}, here);
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.errors.rfind("vortan: option --record is given twice", 0), 0u) << twice.errors;
+    EXPECT_FALSE(fs::exists(scratch + "/a.vrp") || fs::exists(scratch + "/b.vrp"));
+}
+
+// A folder that is not ours to write in is found before the run, not after it.
+TEST(Replay, ARecordingIntoAFolderNotOursIsRefusedBeforeTheFirstFrame)
+{
+    ScratchFolder folder;
+    std::string scratch = fs::canonical(folder.path).string();
+    fs::create_directory(scratch + "/locked");
+    fs::permissions(scratch + "/locked", fs::perms(0555));
+    RunSettings confined;
+    confined.confined = true;
+    ProgramRun run = runProgram(VORTAN_PROGRAM, {"--headless", "--data", VORTAN_ASSETS, "--frames", "3", "--record", scratch + "/locked/run.vrp"}, confined);
+    fs::permissions(scratch + "/locked", fs::perms(0755));
+    if (run.status == cannotConfine) GTEST_SKIP() << "cannot take root's way around file permissions";
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "vortan: --record " + scratch + "/locked/run.vrp: cannot make a new file in " + scratch +
+                              "/locked: Permission denied\n");
+    EXPECT_EQ(run.out, "");
 }

@@ -6,19 +6,29 @@
 #include "platform/win32/device_names.h"
 #include "platform/win32/win32_text.h"
 
-FileHandle fileOpenRegular(const char* path, std::uint64_t* size)
+FileHandle fileOpenRegular(const char* path, std::uint64_t* size, std::string* reason)
 {
-    if (path == nullptr || isDeviceName(path)) return noFile;
+    if (path == nullptr || isDeviceName(path)) {
+        if (reason != nullptr) *reason = "not a regular file but a device";
+        return noFile;
+    }
     std::wstring wide = wideOf(path);
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return noFile;
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD failure = GetLastError();
+        bool folder = (GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                      GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (reason != nullptr) *reason = folder ? "not a regular file but a directory" : systemErrorText(failure);
+        return noFile;
+    }
     BY_HANDLE_FILE_INFORMATION information;
     LARGE_INTEGER length;
     bool regular = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&
                    (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileSizeEx(file, &length) &&
                    length.QuadPart >= 0;
     if (!regular) {
+        if (reason != nullptr) *reason = "not a regular file";
         CloseHandle(file);
         return noFile;
     }

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/win32/device_names.h"
 #include "platform/win32/win32_text.h"
@@ -68,6 +70,33 @@ static HANDLE makeTemporary(const std::string& target, std::string* temporary, s
     return INVALID_HANDLE_VALUE;
 }
 
+bool canReplaceFile(const char* path, std::string* error)
+{
+    std::string target = path;
+    if (!checkTarget(target, error)) return false;
+    std::size_t slash = target.find_last_of("/\\");
+    std::wstring name = wideOf(target.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    if (name.size() > 255) {
+        *error = "cannot make " + target + ": " + systemErrorText(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    // Two new files of our own, the first moved over the second, as a frame replaces a file.
+    std::string first, second;
+    HANDLE one = makeTemporary(target, &first, error);
+    if (one == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(one);
+    HANDLE two = makeTemporary(target, &second, error);
+    bool moved = false;
+    if (two != INVALID_HANDLE_VALUE) {
+        CloseHandle(two);
+        moved = MoveFileExW(wideOf(first.c_str()).c_str(), wideOf(second.c_str()).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        if (!moved) *error = "cannot rename a new file beside " + target + ": " + systemErrorText(GetLastError());
+        DeleteFileW(wideOf(second.c_str()).c_str());
+    }
+    if (!moved) DeleteFileW(wideOf(first.c_str()).c_str());
+    return moved;
+}
+
 bool beginReplacing(const char* path, FileReplacement* replacement, std::string* error)
 {
     *replacement = FileReplacement{};
@@ -89,6 +118,7 @@ bool beginReplacing(const char* path, FileReplacement* replacement, std::string*
 static bool closeFlushed(std::FILE* file, const std::string& name, std::string* error)
 {
     bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    int written = errno;
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     DWORD failure = 0;
     if (flushed && !FlushFileBuffers(handle)) {
@@ -97,7 +127,7 @@ static bool closeFlushed(std::FILE* file, const std::string& name, std::string* 
     }
     bool closed = std::fclose(file) == 0;
     if (flushed && closed) return true;
-    *error = "cannot write " + name + (failure != 0 ? ": " + systemErrorText(failure) : std::string(": write error"));
+    *error = "cannot write " + name + ": " + (failure != 0 ? systemErrorText(failure) : std::string(written != 0 ? std::strerror(written) : "write error"));
     return false;
 }
 
