@@ -16,8 +16,8 @@
 
   function describeKeys() {
     const parts = hasTouch
-      ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> pauses']
-      : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> or <b>Pause</b> pauses and resumes'];
+      ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>Pause</b> stops the picture']
+      : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> / <b>Pause</b> pauses'];
     if (padSeen) parts.push('pad: bottom button melts, right button takes a snapshot, d-pad moves');
     keysLine.innerHTML = parts.join(' · ');
   }
@@ -65,6 +65,14 @@
   }
 
   // The demo waits for the picture to get the keys (or for the page to be shown).
+  // The picture's focus ring: shown when the keyboard brought the focus (Tab), not for a click,
+  // a tap or the page's own focusing at the start, where the ring would only cover the picture.
+  let byKeyboard = false;
+  window.addEventListener('keydown', (event) => { if (event.key === 'Tab') byKeyboard = true; }, true);
+  window.addEventListener('pointerdown', () => { byKeyboard = false; }, true);
+  canvas.addEventListener('focus', () => canvas.classList.toggle('keyboard-focus', byKeyboard));
+  canvas.addEventListener('blur', () => canvas.classList.remove('keyboard-focus'));
+
   function showPaused(paused) {
     pause.waitingForFocus = paused;
     showSign();
@@ -89,7 +97,15 @@
     setPaused = null;
     pause.byPerson = false;
     pause.waitingForFocus = false;
-    pauseButton.disabled = true;
+    // "More" in a small window shows what waits behind it, and hides it again.
+  const moreButton = document.getElementById('more-button');
+  moreButton.addEventListener('click', () => {
+    const open = document.getElementById('player').classList.toggle('more');
+    moreButton.setAttribute('aria-expanded', open ? 'true' : 'false');
+    moreButton.textContent = open ? 'Less' : 'More';
+    window.VortanLayout.fit();
+  });
+  pauseButton.disabled = true;
     showSign();
   }
 
@@ -103,6 +119,14 @@
       if (type === 'keydown' && !event.repeat) togglePause();
     }, true);
   }
+  // "More" in a small window shows what waits behind it, and hides it again.
+  const moreButton = document.getElementById('more-button');
+  moreButton.addEventListener('click', () => {
+    const open = document.getElementById('player').classList.toggle('more');
+    moreButton.setAttribute('aria-expanded', open ? 'true' : 'false');
+    moreButton.textContent = open ? 'Less' : 'More';
+    window.VortanLayout.fit();
+  });
   pauseButton.disabled = true;
   pauseButton.addEventListener('click', () => {
     togglePause();

@@ -19,6 +19,8 @@ function prepare(Module) {
   // recorded file's text once the run has ended; error: a replay not read.
   const state = { playing: false, recording: params.has('record'), name: null, verdict: null, equal: null, frame: null, recorded: null, error: null };
   window.VortanReplay.state = state;
+  // A run that plays or records keeps its replay line in sight in a small window.
+  document.getElementById('player').classList.toggle('replaying', state.recording || params.has('play') || params.has('dropped'));
 
   const bar = document.getElementById('replay');
   const verdictText = document.createElement('b');

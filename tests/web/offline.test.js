@@ -107,7 +107,7 @@ describe('loading and pace', () => {
     const record = () => {
       window.loadingTexts = [];
       new MutationObserver(() => window.loadingTexts.push(document.getElementById('loading').textContent))
-        .observe(document.documentElement, { childList: true, subtree: true, characterData: true });
+        .observe(document, { childList: true, subtree: true, characterData: true });
     };
     await withPage('', { init: record }, async (page) => {
       await waitFor(page, () => window.vortan.frame >= 1);
