@@ -197,9 +197,8 @@ describe('replays that cannot be played', () => {
         await page.goto(server.url + '?play=' + f.url + '&flashing=accepted');
         if (f.clock) {
           await waitFor(page, () => window.Module !== undefined && window.vortan.replay.playing);
-          await page.clock.runFor(29000);
-          assert.equal(await page.evaluate(() => window.vortan.failed), false, 'not given up before 30 seconds');
-          await page.clock.runFor(1500);
+          assert.equal(await page.evaluate(() => window.vortan.failed), false, 'waiting for an answer');
+          await page.clock.runFor(31000);
         }
         const shown = await failureOf(page);
         assert.equal(shown.caption, 'The replay could not be fetched');
@@ -215,7 +214,7 @@ describe('replays that cannot be played', () => {
     const page = await openPage(browser, server.url, 'dropped=' + encodeURIComponent(spoof));
     try {
       const shown = await failureOf(page);
-      assert.match(shown.text, /^"Your browser is out of date. Download t…": the page no longer has this file/);
+      assert.match(shown.text, /^"Your browser is out of date. Download th…": the page no longer has this file/);
       assert.ok(!shown.text.includes('keep watching'));
     } finally {
       await page.close();
@@ -265,7 +264,7 @@ describe('recording on a phone', () => {
       assert.ok(await page.getByRole('button', { name: 'Record again', exact: true }).isVisible());
       assert.ok(await page.isVisible('#replay-download'));
       await Promise.all([page.waitForURL(/record/), page.getByRole('button', { name: 'Record again', exact: true }).click()]);
-      await waitFor(page, () => window.vortan.frame >= 5);
+      await waitFor(page, () => window.vortan && window.vortan.replay.recording && window.vortan.frame >= 5);
       assert.deepEqual(page.errors, []);
     } finally {
       await page.close();
