@@ -129,7 +129,9 @@
   // which the canvas keeps); error: the text of the last error box, such as a failed start;
   // waiting: the loop is paused until an event; callbacks: the loop's calls so far; active:
   // the demo runs (not paused for the focus or the page's visibility); paused: the page's own
-  // pause holds it; failed: the start failed; arguments: the program's command line.
+  // pause holds it; failed: the start failed; arguments: the program's command line;
+  // received: bytes of the program's files so far; latestFrameStart: the latest milliseconds
+  // into an animation callback at which a frame after its first began.
   window.vortan = {
     get frame() { return (window.Module && Module.presentedFrames) || 0; },
     get done() { return window.Module !== undefined && Module.finishStatus !== undefined; },
@@ -141,6 +143,7 @@
     get failed() { return failed; },
     get arguments() { return window.Module ? Module.arguments.slice() : null; },
     get received() { return loading.received; },
+    get latestFrameStart() { return (window.Module && Module.latestFrameStart) || 0; },
     layout: layout.state,
     get replay() { return window.VortanReplay.state || null; },
   };

@@ -121,20 +121,38 @@ describe('loading and pace', () => {
     });
   });
 
-  it('at ?fps=1000 with SPACE held, no task runs over 100 ms', async () => {
+  // The limit is checked by the page's own clock: no frame after a callback's first begins 8 ms
+  // or more into it (without the limit, frames begin 80 ms and more into one). The long tasks
+  // are wall-clock time, which a machine loaded many times over stretches even at 60 frames a
+  // second with one frame a callback (tasks of 100 to 440 ms measured so): they are reported,
+  // not judged.
+  it('at ?fps=1000 with SPACE held, a callback draws no frame after 8 ms of work', async (t) => {
     const watch = () => {
       window.longTasks = [];
-      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push(entry.duration); }).observe({ type: 'longtask' });
+      window.callbacks = [];
+      new PerformanceObserver((list) => { for (const entry of list.getEntries()) window.longTasks.push({ start: entry.startTime, end: entry.startTime + entry.duration }); }).observe({ type: 'longtask' });
+      // Each animation callback's start and the frames it drew.
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => request((time) => {
+        const start = performance.now();
+        const before = window.vortan ? window.vortan.frame : 0;
+        callback(time);
+        window.callbacks.push({ start, frames: window.vortan.frame - before });
+      });
     };
     await withPage('fps=1000', { init: watch }, async (page) => {
       await waitFor(page, () => window.vortan.frame >= 10 && window.vortan.active);
-      await page.evaluate(() => { window.longTasks.length = 0; });
+      await page.evaluate(() => { window.longTasks.length = 0; window.callbacks.length = 0; });
       await page.keyboard.down('Space');
       const frame = await page.evaluate(() => window.vortan.frame);
       await waitFor(page, (count) => window.vortan.frame >= count + 200, frame, 120000);
       await page.keyboard.up('Space');
-      const tasks = await page.evaluate(() => window.longTasks);
-      assert.ok(tasks.every((duration) => duration <= 100), 'tasks of ' + tasks.map((d) => d.toFixed(0)).join(', ') + ' ms');
+      const latest = await page.evaluate(() => window.vortan.latestFrameStart);
+      assert.ok(latest < 8, 'a frame began ' + latest.toFixed(1) + ' ms into a callback');
+      const { tasks, callbacks } = await page.evaluate(() => ({ tasks: window.longTasks, callbacks: window.callbacks }));
+      assert.ok(callbacks.some((callback) => callback.frames >= 1), 'the callbacks drew');
+      t.diagnostic('long tasks: ' + tasks.map((task) => (task.end - task.start).toFixed(0)).join(', ') + ' ms; the most frames in one callback: ' +
+        Math.max(...callbacks.map((callback) => callback.frames)));
     });
   });
 });

@@ -92,6 +92,11 @@ EM_JS(int, webErrorBox, (const char* caption, const char* text), {
 EM_JS(void, webNotePresent, (int count), { Module['presentedFrames'] = count; });
 EM_JS(void, webNoteWaiting, (int waiting), { Module['waiting'] = waiting !== 0; });
 EM_JS(void, webNoteCallback, (), { Module['callbacks'] = (Module['callbacks'] || 0) + 1; });
+// The latest time into an animation callback, in milliseconds, at which a frame after its first
+// began: the work limit bounds it.
+EM_JS(void, webNoteLateFrame, (double milliseconds), {
+    Module['latestFrameStart'] = Math.max(Module['latestFrameStart'] || 0, milliseconds);
+});
 EM_JS(void, webNoteLoopStart, (), { Module['running'] = true; });
 EM_JS(void, webNoteFinished, (int status), {
     Module['finishStatus'] = status;
@@ -369,6 +374,7 @@ static void runPasses()
             dropping = true;
             break;
         }
+        if (budget == 0 && drawn > 0) webNoteLateFrame(spent);
         if (!loopPass()) {
             endLoop();
             return;
