@@ -106,7 +106,8 @@ describe('loading and pace', () => {
   it('the loading line counts the bytes until the first frame', async () => {
     const record = () => {
       window.loadingTexts = [];
-      new MutationObserver(() => window.loadingTexts.push(document.getElementById('loading').textContent))
+      // From the start of the document, before the line itself is parsed.
+      new MutationObserver(() => { const line = document.getElementById('loading'); if (line) window.loadingTexts.push(line.textContent); })
         .observe(document, { childList: true, subtree: true, characterData: true });
     };
     await withPage('', { init: record }, async (page) => {
