@@ -1,19 +1,23 @@
 // The controls around the picture: touch buttons that hold keys, the line about the keys for
-// this device, the pause sign, and taps on the page that give the picture the keys.
+// this device, the page's own pause (P, the Pause key and its button), the pause sign, and taps
+// on the page that give the picture the keys.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
   const touch = document.getElementById('touch');
   const keysLine = document.getElementById('keys');
   const pausedSign = document.getElementById('paused');
+  const pauseButton = document.getElementById('pause');
   const hasTouch = navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
   let padSeen = false;
   let pressKey = () => {};  // set once the program runs
+  let setPaused = null;     // the program's pause, set once it runs; null before and after
+  const pause = { byPerson: false, waitingForFocus: false };
 
   function describeKeys() {
     const parts = hasTouch
-      ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera']
-      : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera'];
+      ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>Pause</b> stops the picture']
+      : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> / <b>Pause</b> pauses'];
     if (padSeen) parts.push('pad: bottom button melts, right button takes a snapshot, d-pad moves');
     keysLine.innerHTML = parts.join(' · ');
   }
@@ -52,13 +56,82 @@
     canvas.focus({ preventScroll: true });
   });
 
-  function showPaused(paused) {
-    pausedSign.hidden = !paused;
+  // The sign says why the demo stands still; it is a live region, so it is also heard.
+  function showSign() {
+    const text = pause.byPerson ? 'Paused: P or Resume goes on' : pause.waitingForFocus ? 'Paused: click or tap the picture' : '';
+    if (pausedSign.textContent !== text) pausedSign.textContent = text;
+    pauseButton.textContent = pause.byPerson ? 'Resume (P)' : 'Pause (P)';
+    pauseButton.setAttribute('aria-pressed', pause.byPerson ? 'true' : 'false');
   }
 
-  function start(press) {
-    pressKey = press;
+  // The demo waits for the picture to get the keys (or for the page to be shown).
+  // The picture's focus ring: shown when the keyboard brought the focus (Tab), not for a click,
+  // a tap or the page's own focusing at the start, where the ring would only cover the picture.
+  let byKeyboard = false;
+  window.addEventListener('keydown', (event) => { if (event.key === 'Tab') byKeyboard = true; }, true);
+  window.addEventListener('pointerdown', () => { byKeyboard = false; }, true);
+  canvas.addEventListener('focus', () => canvas.classList.toggle('keyboard-focus', byKeyboard));
+  canvas.addEventListener('blur', () => canvas.classList.remove('keyboard-focus'));
+
+  function showPaused(paused) {
+    pause.waitingForFocus = paused;
+    showSign();
   }
+
+  function togglePause() {
+    if (!setPaused) return;
+    pause.byPerson = !pause.byPerson;
+    setPaused(pause.byPerson);
+    showSign();
+  }
+
+  // press(key, down): holds a key in the program; paused(on): the program's pause.
+  function start(press, paused) {
+    pressKey = press;
+    setPaused = paused;
+    pauseButton.disabled = false;
+  }
+
+  // The run has ended: nothing left to pause.
+  function finish() {
+    setPaused = null;
+    pause.byPerson = false;
+    pause.waitingForFocus = false;
+    // "More" in a small window shows what waits behind it, and hides it again.
+  const moreButton = document.getElementById('more-button');
+  moreButton.addEventListener('click', () => {
+    const open = document.getElementById('player').classList.toggle('more');
+    moreButton.setAttribute('aria-expanded', open ? 'true' : 'false');
+    moreButton.textContent = open ? 'Less' : 'More';
+    window.VortanLayout.fit();
+  });
+  pauseButton.disabled = true;
+    showSign();
+  }
+
+  // P and Pause are the page's own keys: the program never sees them.
+  const pauseKeys = new Set(['KeyP', 'Pause']);
+  for (const type of ['keydown', 'keyup']) {
+    window.addEventListener(type, (event) => {
+      if (!pauseKeys.has(event.code) || event.target.closest('dialog')) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      if (type === 'keydown' && !event.repeat) togglePause();
+    }, true);
+  }
+  // "More" in a small window shows what waits behind it, and hides it again.
+  const moreButton = document.getElementById('more-button');
+  moreButton.addEventListener('click', () => {
+    const open = document.getElementById('player').classList.toggle('more');
+    moreButton.setAttribute('aria-expanded', open ? 'true' : 'false');
+    moreButton.textContent = open ? 'Less' : 'More';
+    window.VortanLayout.fit();
+  });
+  pauseButton.disabled = true;
+  pauseButton.addEventListener('click', () => {
+    togglePause();
+    canvas.focus({ preventScroll: true });
+  });
 
   touch.hidden = !hasTouch;
   for (const button of touch.querySelectorAll('button')) holdWhilePressed(button);
@@ -69,5 +142,5 @@
   });
   describeKeys();
 
-  window.VortanControls = { start, showPaused, hasTouch };
+  window.VortanControls = { start, finish, showPaused, togglePause, pause, hasTouch };
 })();

@@ -79,7 +79,7 @@
     left = Math.max(0, Math.round(left / step) * step);
     top = Math.max(0, Math.round(top / step) * step);
     Object.assign(stage.style, { left: left + 'px', top: top + 'px', width: pictureWidth + 'px', height: pictureHeight + 'px' });
-    for (const element of [canvas, smooth]) Object.assign(element.style, { width: pictureWidth + 'px', height: pictureHeight + 'px' });
+    for (const element of [canvas, smooth]) sizeExactly(element, deviceWidth, deviceHeight, ratio);
     Object.assign(panel.style, { left: Math.max(0, panelLeft) + 'px', top: Math.max(0, panelTop) + 'px' });
     state.scale = best.scale;
     state.crisp = best.crisp;
@@ -91,6 +91,18 @@
       drawSmooth();
     }
     watchRatio(ratio);
+  }
+
+  // Layout measures in 64ths of a CSS pixel: a size in device pixels that is not a whole number
+  // of them at this ratio (1280 at ratio 3) would be rounded, and the blocks drawn unequal. The
+  // element then keeps its size in device pixels, scaled down by the ratio.
+  function sizeExactly(element, deviceWidth, deviceHeight, ratio) {
+    const exact = (device) => Number.isInteger(device / ratio * 64);
+    if (exact(deviceWidth) && exact(deviceHeight)) {
+      Object.assign(element.style, { width: deviceWidth / ratio + 'px', height: deviceHeight / ratio + 'px', transform: '' });
+    } else {
+      Object.assign(element.style, { width: deviceWidth + 'px', height: deviceHeight + 'px', transform: 'scale(' + 1 / ratio + ')' });
+    }
   }
 
   // Sharp bilinear: the picture enlarged by whole pixels to the next multiple up, then scaled
@@ -147,6 +159,9 @@
     if (event.code === 'Escape' && state.filled) setFilled(false);
   });
   window.addEventListener('resize', fit);
+  // What the page writes in the panel (the program's output, the verdict, a report) may change
+  // its size: the picture makes room for it, so that nothing covers the picture.
+  new MutationObserver(fit).observe(panel, { childList: true, characterData: true, subtree: true });
 
   window.VortanLayout = { fit, drawSmooth, state, get fullScreen() { return document.fullscreenElement === player || state.filled; } };
 })();

@@ -1,6 +1,7 @@
-// The page around the demo: the query parameters as options and pace, the program started
-// with them, its error boxes as a dialog whose error stays on the page after a failed start,
-// its output, and window.vortan for those who watch it.
+// The page around the demo: the query parameters as options and pace, the flashing notice's
+// choice, the program started with them, its error boxes as a dialog whose error stays on the
+// page after a failed start, its output, the offline copy, and window.vortan for those who
+// watch it.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -8,13 +9,11 @@
   const dialog = document.getElementById('error');
   const layout = window.VortanLayout;
   const controls = window.VortanControls;
+  const loading = window.VortanLoading;
 
   function show(line) {
     output.textContent += line + '\n';
-    if (output.hidden) {
-      output.hidden = false;
-      layout.fit();
-    }
+    output.hidden = false;
   }
 
   let errorText = null;
@@ -26,13 +25,19 @@
     if (!dialog.open) dialog.showModal();
   }
 
-  // After a failed start the error stays where the picture would be.
+  // After a failed start the error stays where the picture would be, on every screen.
   function showFailure(caption, text) {
     failed = true;
-    controls.showPaused(false);
+    loading.finished();
+    controls.finish();
     document.getElementById('failure-caption').textContent = caption.replace(/\s+$/, '');
     document.getElementById('failure-text').textContent = text.replace(/\s+$/, '');
     document.getElementById('failure').hidden = false;
+  }
+
+  function fail(caption, text) {
+    showBox(caption, text);
+    showFailure(caption, text);
   }
 
   function refuseParameters(line) {
@@ -46,15 +51,17 @@
   if (parameters.error) {
     refuseParameters(parameters.error);
   } else {
-    startProgram(parameters);
+    loading.begin();
+    window.VortanNotice.whenChosen(parameters.given, (reduced) => startProgram(parameters, reduced));
   }
 
-  function startProgram(parameters) {
+  function startProgram(parameters, reduced) {
     const refusals = [];
     let boxCaption = null;
+    let pictures = 0;
     window.Module = {
       canvas: canvas,
-      arguments: parameters.args,
+      arguments: parameters.args.concat(reduced ? ['--reduce-flashing'] : []),
       framesPerSecond: parameters.fps,
       benchMilliseconds: parameters.bench ? 12 : 0,
       print: function (line) { console.log(line); show(line); },
@@ -65,33 +72,66 @@
         else if (refusals.length === 0) show(line);
       },
       onCanvasSize: layout.fit,
-      onPicture: layout.drawSmooth,
+      onPicture: function () {
+        if (pictures++ === 0) {
+          loading.finished();
+          keepOfflineCopy();
+        }
+        layout.drawSmooth();
+      },
       onActive: function (active) { controls.showPaused(!active && !failed && Module.finishStatus === undefined); },
-      onFinish: function () { controls.showPaused(false); },
+      onFinish: function () { controls.finish(); },
       errorBox: function (caption, text) {
-        boxCaption = caption;
-        showBox(caption, text);
+        const replay = window.VortanReplay.explain(text);
+        boxCaption = replay ? replay.caption : caption;
+        showBox(boxCaption, replay ? replay.text : text);
+      },
+      replayFailed: fail,
+      // A recording's Stop ends the run even while the page's pause holds it.
+      stopRecording: function () {
+        if (controls.pause.byPerson) controls.togglePause();
+        if (Module._vortanClose) Module._vortanClose();
       },
       // Once main has returned: the loop runs, or the start failed.
       postRun: [function () {
         if (Module.running) return;
-        if (refusals.length > 0) refuseParameters(window.VortanParameters.lineForRefusal(refusals[0], parameters.given));
+        const replay = refusals.length > 0 ? window.VortanReplay.explainRefusal(refusals[0]) : null;
+        if (replay) fail(replay.caption, replay.text);
+        else if (refusals.length > 0) refuseParameters(window.VortanParameters.lineForRefusal(refusals[0], parameters.given));
         else if (errorText !== null) showFailure(boxCaption || 'Error', errorText);
       }],
     };
     controls.start(function (key, down) {
       if (Module.running && Module.finishStatus === undefined) Module.ccall('webTouchKey', null, ['string', 'number'], [key, down ? 1 : 0]);
+    }, function (paused) {
+      if (Module.running && Module.finishStatus === undefined) Module.ccall('webSetPaused', null, ['number'], [paused ? 1 : 0]);
     });
     window.VortanReplay.prepare(window.Module);
-    const script = document.createElement('script');
-    script.src = 'vortan.js';
-    document.body.appendChild(script);
+    loading.hand(window.Module).then(() => {
+      const script = document.createElement('script');
+      script.src = 'vortan.js';
+      script.onerror = () => fail('The demo could not be loaded', 'vortan.js: it could not be fetched');
+      document.body.appendChild(script);
+    }, (error) => fail('The demo could not be loaded', error.message));
+  }
+
+  // The page, the program and its data kept by a service worker: the page works offline after
+  // one visit. It is asked for once the first frame is shown, so that its copy does not slow
+  // the first visit's start. Pages on a plain http address other than this machine have none.
+  let copyAsked = false;
+  function keepOfflineCopy() {
+    if (copyAsked || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    copyAsked = true;
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('no offline copy: ' + error.message));
   }
 
   // frame: frames presented; done: the loop has ended (after the last frame of ?frames=N,
   // which the canvas keeps); error: the text of the last error box, such as a failed start;
   // waiting: the loop is paused until an event; callbacks: the loop's calls so far; active:
-  // the demo runs (not paused for the focus or the page's visibility); failed: the start failed.
+  // the demo runs (not paused for the focus or the page's visibility); paused: the page's own
+  // pause holds it; failed: the start failed; arguments: the program's command line;
+  // received: bytes of the program's files so far; latestFrameStart: the latest milliseconds
+  // into an animation callback at which a frame after its first began.
   window.vortan = {
     get frame() { return (window.Module && Module.presentedFrames) || 0; },
     get done() { return window.Module !== undefined && Module.finishStatus !== undefined; },
@@ -99,7 +139,11 @@
     get waiting() { return window.Module !== undefined && Module.waiting === true; },
     get callbacks() { return (window.Module && Module.callbacks) || 0; },
     get active() { return window.Module !== undefined && Module.active === true; },
+    get paused() { return controls.pause.byPerson; },
     get failed() { return failed; },
+    get arguments() { return window.Module ? Module.arguments.slice() : null; },
+    get received() { return loading.received; },
+    get latestFrameStart() { return (window.Module && Module.latestFrameStart) || 0; },
     layout: layout.state,
     get replay() { return window.VortanReplay.state || null; },
   };

@@ -1,5 +1,6 @@
 // The page's query parameters: what each accepts, their check, and the program's options they
-// become. window.VortanParameters.read(search) gives { args, fps, bench } or { error }.
+// become. window.VortanParameters.read(search) gives { args, fps, bench, given } or { error };
+// quoted(value) is how the page shows any value that came from its address.
 'use strict';
 (function () {
   const largest = 9223372036854775807n;
@@ -29,6 +30,9 @@
     { name: 'play', shape: 'URL', accepts: 'the address of a replay file to play (such as replays/melt.vrp)', check: (v) => v !== '' },
     { name: 'record', shape: '', flag: true, accepts: 'no value: records the run; Stop offers the recording', check: (v) => v === '' },
     { name: 'dropped', shape: 'NAME', hidden: true, accepts: 'the name of a replay file given to the page', check: (v) => v !== '' },
+    // The flashing notice's parameters are web/notice.js's: it adds the option when chosen.
+    { name: 'flashing', shape: 'accepted', accepts: 'accepted: the photosensitivity notice was read; the demo starts at once', check: (v) => v === 'accepted' },
+    { name: 'reduce-flashing', shape: '', flag: true, accepts: 'no value: shows the demo with reduced flashing', check: (v) => v === '' },
   ];
 
   // What is shown of a value: long ones are cut.
@@ -36,8 +40,14 @@
     return value.length > 40 ? value.slice(0, 40) + '…' : value;
   }
 
+  // A value from the address as the page shows it: cut, in quotes, so that it never reads as
+  // the page's own words.
+  function quoted(value) {
+    return '"' + shown(String(value)) + '"';
+  }
+
   function lineFor(entry, value) {
-    return entry.name + (entry.flag ? '' : '=') + shown(value) + ': ' + entry.name + ' takes ' + entry.accepts;
+    return entry.name + (entry.flag && value === '' ? '' : '=' + quoted(value)) + ': ' + entry.name + ' takes ' + entry.accepts;
   }
 
   // The page's own list, for the error box.
@@ -56,7 +66,7 @@
     const given = {};
     for (const [name, value] of params) {
       const entry = list.find((candidate) => candidate.name === name);
-      if (!entry) return { error: '"' + shown(name) + '" is not a parameter of this page' };
+      if (!entry) return { error: quoted(name) + ' is not a parameter of this page' };
       if (seen.has(name) && !entry.repeat) return { error: name + ' is given more than once' };
       seen.add(name);
       if (!entry.check(value)) return { error: lineFor(entry, value) };
@@ -81,5 +91,5 @@
     return lineFor(entry, value);
   }
 
-  window.VortanParameters = { read, listText, lineForRefusal };
+  window.VortanParameters = { read, listText, lineForRefusal, quoted };
 })();

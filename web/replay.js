@@ -1,24 +1,31 @@
 // Replays on the page: ?play=URL (fetched), a file dropped on the page or picked with a button
 // plays it; ?record records the run, and Stop ends it and offers the file for download. The
-// verdict is shown under the keys and kept in window.vortan.replay. The page calls
-// window.VortanReplay.prepare(Module) once its Module is made, before the program is loaded.
+// verdict is shown under the keys, announced, and kept in window.vortan.replay; a replay that
+// cannot be played is said under a caption about the replay, naming it as it was given. The
+// page calls window.VortanReplay.prepare(Module) once its Module is made, before the program
+// is loaded.
 'use strict';
 window.VortanReplay = { prepare };
 function prepare(Module) {
   const params = new URLSearchParams(location.search);
   const playPath = '/play.vrp';
   const recordPath = '/recording.vrp';
-  const storageKey = 'vortan-replay';
+  const fetchPatience = 30000;  // milliseconds without a byte after which a fetch is given up
+  const quoted = window.VortanParameters.quoted;
 
-  // playing, recording: what this run does; verdict: "N frames, all equal", "frame K differs", a
-  // refusal, or null while none is known; equal: true, false or null; frame: the first differing
-  // frame; recorded: the recorded file's text once the run has ended; error: a replay not read.
-  const state = { playing: false, recording: params.has('record'), verdict: null, equal: null, frame: null, recorded: null, error: null };
+  // playing, recording: what this run does; name: the replay as it was given (its address or
+  // file name); verdict: "N frames, all equal", "frame K differs", a refusal, or null while
+  // none is known; equal: true, false or null; frame: the first differing frame; recorded: the
+  // recorded file's text once the run has ended; error: a replay not read.
+  const state = { playing: false, recording: params.has('record'), name: null, verdict: null, equal: null, frame: null, recorded: null, error: null };
   window.VortanReplay.state = state;
+  // A run that plays or records keeps its replay line in sight in a small window.
+  document.getElementById('player').classList.toggle('replaying', state.recording || params.has('play') || params.has('dropped'));
 
   const bar = document.getElementById('replay');
   const verdictText = document.createElement('b');
   verdictText.id = 'replay-verdict';
+  verdictText.setAttribute('role', 'status');
 
   function button(label, id, action) {
     const made = document.createElement('button');
@@ -26,7 +33,7 @@ function prepare(Module) {
     made.id = id;
     made.textContent = label;
     made.addEventListener('click', action);
-    bar.append(made, ' ');
+    bar.append(made);
     return made;
   }
 
@@ -38,12 +45,14 @@ function prepare(Module) {
     location.search = next.toString().replace(/=(&|$)/g, '$1');
   }
 
-  // A file from the disk plays after a reload, which starts the demo again from frame 1.
+  // A file from the disk plays after a reload, which starts the demo again from frame 1; it
+  // waits in this browser's IndexedDB, which holds files of any size the program plays.
   function playFile(file) {
-    file.text().then((text) => {
-      sessionStorage.setItem(storageKey, text);
-      reloadWith({ dropped: file.name });
-    });
+    file.arrayBuffer()
+      .then((bytes) => window.VortanReplayStore.put(bytes))
+      .then(() => reloadWith({ dropped: file.name }), (error) => {
+        Module.replayFailed('This replay cannot be played', quoted(file.name) + ': the page could not keep it (' + error.message + ')');
+      });
   }
 
   const picker = document.createElement('input');
@@ -54,8 +63,8 @@ function prepare(Module) {
   picker.addEventListener('change', () => { if (picker.files.length > 0) playFile(picker.files[0]); });
   bar.append(picker);
   button('Play a replay…', 'replay-pick', () => picker.click());
-  if (state.recording) button('Stop', 'replay-stop', () => Module._vortanClose && Module._vortanClose());
-  else button('Record', 'replay-record', () => reloadWith({ record: '' }));
+  const stop = state.recording ? button('Stop', 'replay-stop', () => Module.stopRecording()) : null;
+  if (!state.recording) button('Record', 'replay-record', () => reloadWith({ record: '' }));
   bar.append(verdictText);
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
@@ -77,17 +86,47 @@ function prepare(Module) {
     if ((match = /^replay: (.*all equal)$/.exec(line))) setVerdict(match[1], true, null);
     else if ((match = /^replay: frame (\d+) differs/.exec(line))) setVerdict('frame ' + match[1] + ' differs', false, Number(match[1]));
     else if ((match = /^replay: (ended .*)$/.exec(line))) setVerdict(match[1], false, null);
-    else if ((match = /^vortan: replay (.*)$/.exec(line))) setVerdict('refused: ' + match[1], false, null);
+    else if ((match = /^vortan: replay (.*)$/.exec(line))) setVerdict('refused: ' + named(match[1]), false, null);
   }
   for (const name of ['print', 'printErr']) {
     const shown = Module[name];
     Module[name] = function (line) { watch(line); shown(line); };
   }
 
-  // The recording is taken out of the file system when the run has ended, and offered.
+  // The program names the replay by the page's own path for it: people know it by theirs.
+  function named(text) {
+    return text.startsWith(playPath) ? quoted(state.name) + text.slice(playPath.length) : text;
+  }
+
+  // What the page says of a start that the replay made fail: { caption, text }, or null when
+  // it was not the replay's. refusal: the program's line about a bad option ("replay FILE:
+  // line N: ..."); text: an error box's.
+  window.VortanReplay.explainRefusal = function (refusal) {
+    const refused = /^replay (.*)$/.exec(refusal);
+    return state.playing && refused ? { caption: 'This replay cannot be played', text: named(refused[1]) } : null;
+  };
+  window.VortanReplay.explain = function (text) {
+    if (state.playing && /^This replay was made with other assets/.test(text)) {
+      setVerdict('made with other assets', false, null);
+      return {
+        caption: 'This replay was made with other assets',
+        text: quoted(state.name) + ': made with other pictures or another model than this page has (img/lsd-1.bmp, img/lsd-2.bmp, ' +
+          'mesh/tank1.plg); the file holds one digest of all three, so it cannot say which of them differ.\n\n' + text,
+      };
+    }
+    return null;
+  };
+
+  // The recording is taken out of the file system when the run has ended, and offered; Stop
+  // becomes Record again.
   const finished = Module.onFinish;
   Module.onFinish = function (status) {
     if (finished) finished(status);
+    if (stop) {
+      stop.textContent = 'Record again';
+      stop.id = 'replay-record';
+      stop.onclick = () => reloadWith({ record: '' });
+    }
     if (!state.recording || !Module.FS.analyzePath(recordPath).exists) return;
     // The browser's file system gives the new file no permissions (its umask is all ones).
     Module.FS.chmod(recordPath, 0o644);
@@ -98,14 +137,16 @@ function prepare(Module) {
     link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
     link.download = 'vortan.vrp';
     link.textContent = 'the recording';
-    bar.append(' ', link);
+    bar.append(link);
     link.click();
   };
   if (state.recording) Module.arguments.push('--record', recordPath);
 
-  // The replay goes into the file system before the program starts.
-  function provide(bytesPromise, name) {
+  // The replay goes into the file system before the program starts; one that cannot be had
+  // is said, and the program is not started.
+  function provide(bytesPromise, name, caption) {
     state.playing = true;
+    state.name = name;
     Module.arguments.push('--play', playPath);
     Module.preRun = (Module.preRun || []).concat(function () {
       Module.addRunDependency('replay');
@@ -113,19 +154,93 @@ function prepare(Module) {
         Module.FS.writeFile(playPath, bytes);
         Module.removeRunDependency('replay');
       }, (error) => {
-        state.error = name + ': ' + error.message;
+        state.error = quoted(name) + ': ' + error.message;
         setVerdict('cannot read ' + state.error, false, null);
+        Module.replayFailed(caption, state.error);
       });
     });
   }
+
+  // The replay at an address, given up after fetchPatience without a byte.
+  async function fetchReplay(url) {
+    const abort = new AbortController();
+    let timer = 0;
+    let late = false;
+    const wait = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => { late = true; abort.abort(); }, fetchPatience);
+    };
+    const gaveUp = () => new Error('no answer in ' + fetchPatience / 1000 + ' seconds');
+    wait();
+    try {
+      let response;
+      try {
+        response = await fetch(url, { signal: abort.signal });
+      } catch (error) {
+        throw late ? gaveUp() : new Error('it could not be fetched (' + error.message + ')');
+      }
+      if (!response.ok) throw new Error('the server answered HTTP ' + response.status + (response.statusText ? ' ' + response.statusText : ''));
+      const reader = response.body.getReader();
+      const chunks = [];
+      let total = 0;
+      for (;;) {
+        let part;
+        try {
+          part = await reader.read();
+        } catch (error) {
+          throw late ? gaveUp() : new Error('it stopped coming (' + error.message + ')');
+        }
+        if (part.done) break;
+        wait();
+        chunks.push(part.value);
+        total += part.value.length;
+      }
+      const bytes = new Uint8Array(total);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
   if (params.has('play')) {
-    const url = params.get('play');
-    provide(fetch(url).then((response) => {
-      if (!response.ok) throw new Error('HTTP ' + response.status);
-      return response.arrayBuffer();
-    }).then((buffer) => new Uint8Array(buffer)), url);
+    provide(fetchReplay(params.get('play')), params.get('play'), 'The replay could not be fetched');
   } else if (params.has('dropped')) {
-    const text = sessionStorage.getItem(storageKey);
-    provide(text === null ? Promise.reject(new Error('no file was given')) : Promise.resolve(new TextEncoder().encode(text)), params.get('dropped'));
+    const kept = window.VortanReplayStore.get().then((bytes) => {
+      if (bytes === null) throw new Error('the page no longer has this file: pick or drop it again');
+      return new Uint8Array(bytes);
+    });
+    provide(kept, params.get('dropped'), 'This replay cannot be played');
   }
 }
+
+// The replay picked or dropped, kept in this browser's IndexedDB across the reload that plays
+// it: put(bytes) and get() (null when there is none), promises both.
+window.VortanReplayStore = (function () {
+  const key = 'replay';
+  function open() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('vortan', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error || new Error('no IndexedDB'));
+    });
+  }
+  function run(mode, act) {
+    return open().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction('files', mode);
+      const request = act(transaction.objectStore('files'));
+      transaction.oncomplete = () => { db.close(); resolve(request.result); };
+      transaction.onerror = () => { db.close(); reject(transaction.error || new Error('IndexedDB failed')); };
+      transaction.onabort = () => { db.close(); reject(transaction.error || new Error('IndexedDB gave up')); };
+    }));
+  }
+  return {
+    put: (bytes) => run('readwrite', (store) => store.put(bytes, key)),
+    get: () => run('readonly', (store) => store.get(key)).then((bytes) => (bytes === undefined ? null : bytes)),
+  };
+})();

@@ -41,12 +41,15 @@ function launchBrowser() {
 }
 
 // A new page at the query, with every console error and page error collected in page.errors.
-// options: the context's (viewport, deviceScaleFactor, hasTouch, isMobile) and init, a
-// function run in the page before its own scripts.
+// options: the context's (viewport, deviceScaleFactor, hasTouch, isMobile, reducedMotion,
+// serviceWorkers), init, a function run in the page before its own scripts, and navigate:
+// false to leave the page blank. The page starts at once (flashing=accepted) unless firstVisit
+// is given, which leaves the query as it is.
 async function openPage(browser, baseUrl, query, options = {}) {
-  const { init, ...contextOptions } = options;
+  const { init, firstVisit, navigate = true, ...contextOptions } = options;
   const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, ...contextOptions });
   if (init) await page.addInitScript(init);
+  if (!firstVisit) query = query ? query + '&flashing=accepted' : 'flashing=accepted';
   page.errors = [];
   page.output = [];
   page.on('console', (message) => {
@@ -54,7 +57,7 @@ async function openPage(browser, baseUrl, query, options = {}) {
     else page.output.push(message.text());
   });
   page.on('pageerror', (error) => page.errors.push(String(error)));
-  await page.goto(baseUrl + (query ? '?' + query : ''));
+  if (navigate) await page.goto(baseUrl + (query ? '?' + query : ''));
   return page;
 }
 

@@ -162,6 +162,7 @@ describe('the picture\'s size', () => {
     { ratio: 1.25, width: 1280, height: 800, scale: 2 },
     { ratio: 1.5, width: 1280, height: 720, scale: 2 },
     { ratio: 2, width: 1440, height: 900, scale: 3 },
+    { ratio: 3, width: 844, height: 390, scale: 2 },    // a phone on its side
   ];
   for (const window of windows) {
     it(window.width + 'x' + window.height + ' at ratio ' + window.ratio + ': blocks of ' + window.scale + ' device pixels', async () => {
@@ -212,13 +213,13 @@ function boxOf(page, selector) {
 }
 
 describe('a phone', () => {
-  it('shows the whole picture and the touch buttons below it, named by their keys', async () => {
+  it('shows the whole picture and the touch buttons below it, named for what they do with their keys', async () => {
     await withPage('', phone, async (page) => {
       await waitFor(page, () => window.vortan.frame >= 5);
       const picture = await boxOf(page, '#stage');
       assert.ok(picture.left >= 0 && picture.right <= 390 && picture.top >= 0 && picture.bottom <= 844, JSON.stringify(picture));
       assert.ok(picture.right - picture.left >= 380, 'the picture takes the width');
-      for (const name of ['UP', 'DOWN', 'SPACE', 'R']) {
+      for (const name of ['Forward (UP)', 'Back (DOWN)', 'Melt (SPACE)', 'Re-arm (R)']) {
         const button = page.getByRole('button', { name, exact: true });
         assert.ok(await button.isVisible(), name + ' is shown');
         const box = await button.boundingBox();
@@ -236,7 +237,7 @@ describe('a phone', () => {
       await waitFor(page, () => window.vortan.frame >= 5);
       const picture = await boxOf(page, '#stage');
       assert.ok(picture.left >= 0 && picture.right <= 844 && picture.top >= 0 && picture.bottom <= 390, JSON.stringify(picture));
-      for (const name of ['UP', 'DOWN', 'SPACE', 'R']) {
+      for (const name of ['Forward (UP)', 'Back (DOWN)', 'Melt (SPACE)', 'Re-arm (R)']) {
         const box = await page.getByRole('button', { name, exact: true }).boundingBox();
         assert.ok(box.x >= picture.right && box.x + box.width <= 844 && box.y >= 0 && box.y + box.height <= 390, name + ' lies beside the picture on the screen');
       }
@@ -246,7 +247,7 @@ describe('a phone', () => {
   it('a held SPACE button melts the picture frame for frame like the key', async () => {
     await withPage('frames=160', phone, async (page) => {
       const client = await page.context().newCDPSession(page);
-      const space = await page.getByRole('button', { name: 'SPACE', exact: true }).boundingBox();
+      const space = await page.getByRole('button', { name: 'Melt (SPACE)', exact: true }).boundingBox();
       const point = { x: space.x + space.width / 2, y: space.y + space.height / 2, id: 1 };
       await assertHeldLikeTheKey(page, 160,
         () => client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] }),
@@ -259,8 +260,8 @@ describe('a phone', () => {
       await waitFor(page, () => window.vortan.frame >= 5);
       const client = await page.context().newCDPSession(page);
       const centre = async (name) => { const b = await page.getByRole('button', { name, exact: true }).boundingBox(); return { x: b.x + b.width / 2, y: b.y + b.height / 2 }; };
-      const space = { ...(await centre('SPACE')), id: 1 };
-      const r = { ...(await centre('R')), id: 2 };
+      const space = { ...(await centre('Melt (SPACE)')), id: 1 };
+      const r = { ...(await centre('Re-arm (R)')), id: 2 };
       const held = () => page.evaluate(() => Array.from(document.querySelectorAll('#touch button.held'), (b) => b.dataset.key));
       await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [space] });
       await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [space, r] });
@@ -374,11 +375,12 @@ describe('full screen', () => {
       await waitFor(page, () => window.vortan.frame >= 5);
       await page.click('#fullscreen');
       await waitFor(page, () => document.fullscreenElement === document.getElementById('player'));
-      assert.equal(await page.isVisible('#keys'), false);
+      // The page takes the change when the browser's event comes, a little after the element.
+      await page.waitForSelector('#keys', { state: 'hidden' });
       assert.equal(await page.evaluate(() => window.vortan.active), true);
       await page.evaluate(() => document.exitFullscreen());
       await waitFor(page, () => document.fullscreenElement === null);
-      assert.equal(await page.isVisible('#keys'), true);
+      await page.waitForSelector('#keys', { state: 'visible' });
     });
   });
 
@@ -401,18 +403,20 @@ describe('full screen', () => {
 describe('bad parameters', () => {
   const long = 'x'.repeat(5000);
   const cases = [
-    ['frames=abc', /^frames=abc: frames takes a whole number of frames from 1 to 9223372036854775807/],
-    ['freeze=0', /^freeze=0: freeze takes a whole number of frames from 1/],
-    ['frames=9223372036854775808', /^frames=9223372036854775808: frames takes/],
-    ['hold=BOGUS@1', /^hold=BOGUS@1: hold takes KEY@A or KEY@A-B/],
-    ['hold=SPACE@5-2', /^hold=SPACE@5-2: hold takes KEY@A or KEY@A-B/],
-    ['data=nowhere', /^data=nowhere: data takes a folder of the page's own file system/],
-    ['fps=0', /^fps=0: fps takes a whole number of frames a second from 1 to 1000/],
-    ['fps=1001', /^fps=1001: fps takes/],
-    ['bench=1', /^bench1: bench takes no value/],
+    ['frames=abc', /^frames="abc": frames takes a whole number of frames from 1 to 9223372036854775807/],
+    ['freeze=0', /^freeze="0": freeze takes a whole number of frames from 1/],
+    ['frames=9223372036854775808', /^frames="9223372036854775808": frames takes/],
+    ['hold=BOGUS@1', /^hold="BOGUS@1": hold takes KEY@A or KEY@A-B/],
+    ['hold=SPACE@5-2', /^hold="SPACE@5-2": hold takes KEY@A or KEY@A-B/],
+    ['data=nowhere', /^data="nowhere": data takes a folder of the page's own file system/],
+    ['fps=0', /^fps="0": fps takes a whole number of frames a second from 1 to 1000/],
+    ['fps=1001', /^fps="1001": fps takes/],
+    ['bench=1', /^bench="1": bench takes no value/],
     ['scale=2', /^"scale" is not a parameter of this page$/],
     ['frames=5&frames=6', /^frames is given more than once$/],
-    ['data=' + long, /^data=x{40}…: data takes/],
+    ['data=' + long, /^data="x{40}…": data takes/],
+    ['record=yes', /^record="yes": record takes no value/],
+    ['flashing=maybe', /^flashing="maybe": flashing takes accepted/],
   ];
   for (const [query, line] of cases) {
     it('?' + query.slice(0, 30) + ' says what the parameter takes and lists the page\'s parameters', async () => {

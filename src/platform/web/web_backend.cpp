@@ -30,6 +30,7 @@ static bool (*loopPass)() = nullptr;
 static int (*loopFinish)() = nullptr;
 static bool waitAsked = false;          // a pass asked to wait for an event
 static bool loopPaused = false;         // the animation callback is off until the next event
+static bool pausedByPage = false;       // the page's own pause (its key and button): no callback until it ends
 static int presents = 0;
 static VideoDevice* shownDevice = nullptr;  // presented since the canvas was last given a picture
 // The pace: frame k after the grid's start is due at gridStart + k / rate seconds.
@@ -37,6 +38,9 @@ static bool gridStarted = false;
 static double gridStart = 0;            // milliseconds of the page's clock
 static double gridFrames = 0;           // frames drawn on the grid so far
 static constexpr double catchUpLimit = 250;  // milliseconds behind after which the grid starts afresh
+// Milliseconds of frames one animation callback may draw at the pace: frames due beyond them
+// are dropped, so that no task of the page runs long whatever the pace asks.
+static constexpr double callbackWorkLimit = 8;
 
 // Events that came from the page, waiting to be taken as messages.
 static constexpr int eventQueueSize = 256;
@@ -88,6 +92,11 @@ EM_JS(int, webErrorBox, (const char* caption, const char* text), {
 EM_JS(void, webNotePresent, (int count), { Module['presentedFrames'] = count; });
 EM_JS(void, webNoteWaiting, (int waiting), { Module['waiting'] = waiting !== 0; });
 EM_JS(void, webNoteCallback, (), { Module['callbacks'] = (Module['callbacks'] || 0) + 1; });
+// The latest time into an animation callback, in milliseconds, at which a frame after its first
+// began: the work limit bounds it.
+EM_JS(void, webNoteLateFrame, (double milliseconds), {
+    Module['latestFrameStart'] = Math.max(Module['latestFrameStart'] || 0, milliseconds);
+});
 EM_JS(void, webNoteLoopStart, (), { Module['running'] = true; });
 EM_JS(void, webNoteFinished, (int status), {
     Module['finishStatus'] = status;
@@ -105,7 +114,7 @@ EM_JS(void, webNoteActive, (int active), {
 
 static void resumeLoop()
 {
-    if (!loopPaused) return;
+    if (!loopPaused || pausedByPage) return;
     loopPaused = false;
     gridStarted = false;  // a pause is no backlog of frames
     webNoteWaiting(0);
@@ -345,27 +354,51 @@ static double framesDue(double now)
 }
 
 // Passes until the frames due were presented (frames back to back for the bench budget's
-// milliseconds), the loop ended, or a pass asked to wait, which pauses the loop. Without a
-// frame due, only the page's events are taken.
+// milliseconds), the loop ended, or a pass asked to wait, which pauses the loop; at the pace,
+// once a frame was drawn and the callback's work limit spent, the frames still due are dropped.
+// Without a frame due, only the page's events are taken.
 static void runPasses()
 {
     const double budget = webBenchBudget();
     const double start = emscripten_get_now();
     const double due = budget > 0 ? 1 : framesDue(start);
     const int presentsBefore = presents;
+    bool dropping = false;
     waitAsked = false;
     while (!waitAsked) {
         const int drawn = presents - presentsBefore;
-        const bool enough = budget > 0 ? drawn > 0 && emscripten_get_now() - start >= budget : drawn >= due;
+        const double spent = emscripten_get_now() - start;
+        const bool enough = budget > 0 ? drawn > 0 && spent >= budget : drawn >= due;
         if (enough && eventCount == 0 && windowActive) break;
+        if (budget == 0 && drawn > 0 && spent >= callbackWorkLimit) {
+            dropping = true;
+            break;
+        }
+        if (budget == 0 && drawn > 0) webNoteLateFrame(spent);
         if (!loopPass()) {
             endLoop();
             return;
         }
     }
-    gridFrames += presents - presentsBefore;
+    // Frames that did not fit in the callback's time are not drawn later.
+    gridFrames += dropping ? std::max(due, static_cast<double>(presents - presentsBefore)) : presents - presentsBefore;
     if (!waitAsked) return;
     if (eventCount == 0) {
+        loopPaused = true;
+        webNoteWaiting(1);
+        emscripten_pause_main_loop();
+    }
+}
+
+// The page's own pause, Module._webSetPaused(1 or 0): while it lasts no animation callback runs
+// and no frame is drawn; the frames go on from where they stood, not racing to catch up.
+extern "C" EMSCRIPTEN_KEEPALIVE void webSetPaused(int paused)
+{
+    pausedByPage = paused != 0;
+    if (canvasWindow == nullptr) return;  // the loop has not started or has ended
+    if (!pausedByPage) {
+        resumeLoop();
+    } else if (!loopPaused) {
         loopPaused = true;
         webNoteWaiting(1);
         emscripten_pause_main_loop();

@@ -1,0 +1,150 @@
+// What the page writes beside the picture, in headless Chromium: never over the picture nor out
+// of the window at any size, however long its lines; and within reach of the keyboard, screen
+// readers and fingers: the focus ring, the buttons' names and sizes, the links' contrast.
+'use strict';
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { serveSite, launchBrowser, openPage, waitFor } = require('./harness');
+
+const replays = path.resolve(__dirname, '..', 'replays');
+
+let server;
+let browser;
+let scratch;
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vortan-panel-'));
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function withPage(query, options, body) {
+  const page = await openPage(browser, server.url, query, options);
+  try {
+    await body(page);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// Every piece of text the panel shows, as the screen shows it (clipped where the panel
+// scrolls): none may lie over the picture or outside the window, and no line may be wider
+// than the panel. Gives what is wrong, and the text shown, so that an empty panel cannot pass.
+function panelFaults() {
+  const stage = document.getElementById('stage').getBoundingClientRect();
+  const panel = document.getElementById('panel');
+  const clip = getComputedStyle(panel).overflow === 'visible' ? { left: 0, top: 0, right: innerWidth, bottom: innerHeight } : panel.getBoundingClientRect();
+  const faults = [];
+  if (stage.left < 0 || stage.top < 0 || stage.right > innerWidth + 0.5 || stage.bottom > innerHeight + 0.5) faults.push('the picture leaves the window');
+  if (panel.scrollWidth > panel.clientWidth + 1) faults.push('a line is wider than the panel: ' + panel.scrollWidth + ' > ' + panel.clientWidth);
+  const walker = document.createTreeWalker(panel, NodeFilter.SHOW_TEXT);
+  let text = '';
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.textContent.trim() || !node.parentElement.getClientRects().length) continue;
+    text += node.textContent;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) {
+      const seen = { left: Math.max(r.left, clip.left), top: Math.max(r.top, clip.top), right: Math.min(r.right, clip.right), bottom: Math.min(r.bottom, clip.bottom) };
+      if (seen.right <= seen.left || seen.bottom <= seen.top) continue;
+      const over = seen.left < stage.right - 0.5 && seen.right > stage.left + 0.5 && seen.top < stage.bottom - 0.5 && seen.bottom > stage.top + 0.5;
+      const out = seen.left < -0.5 || seen.top < -0.5 || seen.right > innerWidth + 0.5 || seen.bottom > innerHeight + 0.5;
+      if (over || out) faults.push((over ? 'over the picture: ' : 'out of the window: ') + JSON.stringify(node.textContent.slice(0, 40)));
+    }
+  }
+  return { faults, text };
+}
+
+const sizes = [
+  { name: '1919x992', viewport: { width: 1919, height: 992 } },
+  { name: '1280x800', viewport: { width: 1280, height: 800 } },
+  { name: '500x420', viewport: { width: 500, height: 420 } },
+  { name: 'a phone', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+];
+
+describe('nothing over the picture', () => {
+  const spoilt = () => {
+    const file = path.join(scratch, 'a spoilt replay with a long name.vrp');
+    const text = fs.readFileSync(path.join(replays, 'melt.vrp'), 'utf8').replace(/\n40 (.)/, (_, digit) => '\n40 ' + (digit === '0' ? '1' : '0'));
+    fs.writeFileSync(file, text);
+    return file;
+  };
+  for (const size of sizes) {
+    it(size.name + ': the bench report, then a "differs" verdict', async () => {
+      await withPage('frames=200&bench', size, async (page) => {
+        await waitFor(page, () => window.vortan.done, null, 120000);
+        const report = await page.evaluate(panelFaults);
+        assert.deepEqual(report.faults, []);
+        assert.ok(report.text.includes(await page.textContent('#output')), 'the report is in the panel');
+        assert.ok((await page.textContent('#output')).length > 100, 'a report was written');
+      });
+      await withPage('', size, async (page) => {
+        await page.setInputFiles('#replay-file', spoilt());
+        await page.waitForURL(/dropped=/);
+        await waitFor(page, () => window.vortan.replay.verdict !== null, null, 120000);
+        assert.equal(await page.evaluate(() => window.vortan.replay.verdict), 'frame 40 differs');
+        await waitFor(page, () => document.getElementById('output').textContent.includes('differs'));
+        const verdict = await page.evaluate(panelFaults);
+        assert.deepEqual(verdict.faults, []);
+        assert.match(verdict.text, /frame 40 differs: recorded [0-9a-f]{16}, drawn [0-9a-f]{16}/);
+      });
+    });
+  }
+});
+
+// WCAG's contrast ratio of a CSS colour against black.
+function contrastOnBlack(colour) {
+  const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => Number(v) / 255)
+    .map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+  return (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05) / 0.05;
+}
+
+describe('the keyboard, screen readers and fingers', () => {
+  it('the picture shows a focus ring when the keyboard brings the focus, and the tab order skips the touch buttons', async () => {
+    await withPage('', { hasTouch: true }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 3);
+      await page.click('#canvas');
+      const ring = () => page.evaluate(() => { const s = getComputedStyle(document.getElementById('canvas')); return s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2; });
+      assert.equal(await ring(), false, 'no ring for a click');
+      const order = [];
+      for (let i = 0; i < 20; ++i) {
+        await page.keyboard.press('Tab');
+        order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label') || document.activeElement.tagName));
+        if (order[order.length - 1] === 'canvas') break;
+      }
+      assert.equal(order[order.length - 1], 'canvas', 'Tab comes round to the picture: ' + order.join(', '));
+      assert.equal(await ring(), true, 'a ring for the keyboard');
+      assert.ok(order.includes('pause'), 'the pause button is in the tab order');
+      assert.ok(!order.some((name) => /\((UP|DOWN|SPACE|R)\)$/.test(name)), 'touch buttons are out of it: ' + order.join(', '));
+      // A touch button pressed with the mouse holds its key and leaves the demo running.
+      const button = page.getByRole('button', { name: 'Melt (SPACE)', exact: true });
+      const box = await button.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      assert.deepEqual(await page.evaluate(() => [document.activeElement.id, window.vortan.active]), ['canvas', true]);
+      await page.mouse.up();
+    });
+  });
+
+  it('on a tablet every button is 44 CSS pixels or more and the links have contrast 4.5:1 or more', async () => {
+    await withPage('record', { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 10);
+      await page.click('#replay-stop');
+      await waitFor(page, () => window.vortan.replay.recorded !== null);
+      const sizes = await page.evaluate(() => Array.from(document.querySelectorAll('#panel button, #panel label, #panel a'))
+        .filter((element) => element.getClientRects().length > 0)
+        .map((element) => { const r = element.getBoundingClientRect(); return { name: element.textContent.trim(), tag: element.tagName, width: r.width, height: r.height, colour: getComputedStyle(element).color }; }));
+      assert.ok(sizes.some((element) => element.name === 'Record again') && sizes.some((element) => element.tag === 'A'), JSON.stringify(sizes));
+      for (const element of sizes.filter((e) => e.tag !== 'A')) assert.ok(element.width >= 44 && element.height >= 44, JSON.stringify(element));
+      for (const link of sizes.filter((e) => e.tag === 'A')) assert.ok(contrastOnBlack(link.colour) >= 4.5, link.name + ': ' + link.colour + ' has contrast ' + contrastOnBlack(link.colour).toFixed(2));
+    });
+  });
+});
