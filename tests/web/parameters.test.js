@@ -55,7 +55,7 @@ describe('the page parameters', () => {
     for (const query of cases) {
       const read = parameters.read(query);
       const name = query.slice(0, query.indexOf('='));
-      assert.ok(read.error && read.error.startsWith(name + (name === 'bench' || name === 'record' ? '1: ' : '=')),
+      assert.ok(read.error && read.error.startsWith(name + '="' + query.slice(name.length + 1).slice(0, 40) + '": '),
         '?' + query + ': ' + JSON.stringify(read));
     }
   });
