@@ -42,12 +42,13 @@ setup.EachPurposeListsOnlyWhatItsCommandNeeds() {
   local run web windows test name
   run=" $("$top/tools/setup.sh" --print run) " web=" $("$top/tools/setup.sh" --print web) "
   windows=" $("$top/tools/setup.sh" --print windows) " test=" $("$top/tools/setup.sh" --print test) "
-  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libstb-dev fonts-liberation; do
+  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libstb-dev fonts-liberation2; do
     [[ $run == *" $name "* ]] || fail "run lacks $name" || return 1
   done
   for name in emscripten chromium nodejs clang wine g++-mingw-w64-x86-64-posix libgtest-dev xvfb imagemagick ffmpeg lintian; do
     [[ $run != *" $name "* ]] || fail "run has $name, which only other commands use" || return 1
   done
+  [[ $test != *" fonts-liberation "* ]] || fail "fonts-liberation (1.07, GPL) is listed: the face is fonts-liberation2's" || return 1
   [[ $web == *" emscripten "* && $web != *" wine "* ]] || fail "web: $web" || return 1
   [[ $windows == *" wine "* && $windows != *" emscripten "* ]] || fail "windows: $windows" || return 1
   for name in $run $web $windows; do
@@ -63,7 +64,7 @@ deb.ListsTheInstalledFiles() {
     usr/share/vortan/mesh/tank1.plg usr/share/applications/vortan.desktop usr/share/man/man6/vortan.6.gz
     usr/share/doc/vortan/copyright usr/share/doc/vortan/changelog.gz usr/share/doc/vortan/README.md
     usr/share/doc/vortan/LICENSE usr/share/doc/vortan/LICENSES/LiberationSans.txt
-    usr/share/doc/vortan/LICENSES/GPL-2.txt usr/share/doc/vortan/LICENSES/stb.txt)
+    usr/share/doc/vortan/LICENSES/stb.txt)
   for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/vortan.png"); done
   for file in "${expected[@]}"; do
     grep -qx "$file" "$work/contents" || fail "no $file in the package" || return 1

@@ -12,20 +12,20 @@ set -euo pipefail
 run=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxext-dev libxrender-dev
-  libstb-dev libxxhash-dev fonts-liberation
+  libstb-dev libxxhash-dev fonts-liberation2
 )
 
 # The browser edition: Emscripten with CMake and Ninja, Node.js for its tools, the text face and
 # stb's headers, Chromium for the page's tests, and Python for the local web server.
 web=(
-  emscripten nodejs cmake ninja-build libstb-dev libxxhash-dev fonts-liberation chromium python3
+  emscripten nodejs cmake ninja-build libstb-dev libxxhash-dev fonts-liberation2 chromium python3
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, the test
 # framework's sources, and a private X server with its tools for the window tests under Wine.
 windows=(
   g++-mingw-w64-x86-64-posix wine wine64 googletest
-  libstb-dev libxxhash-dev fonts-liberation cmake ninja-build
+  libstb-dev libxxhash-dev fonts-liberation2 cmake ninja-build
   xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils
 )
 
