@@ -17,4 +17,9 @@ cmake --build "$build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 package="$build/vortan_${version}_$(dpkg --print-architecture).deb"
 [[ -f $package ]] || { echo "package.sh: no $package" >&2; exit 1; }
+# CPack's own packer gives its members the times of the build: packed again by dpkg-deb, every
+# member has the time SOURCE_DATE_EPOCH (the last commit's unless given) and root for owner.
+source "$top/tools/packing.sh"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(packingEpoch "$top")}
+repackDeb "$package"
 echo "$package"
