@@ -197,11 +197,16 @@ licences.TheCheckFindsALicenceMissingChangedOrLeftBehind() {
 # statically with MinGW-w64 as vortan.exe is) with the libraries in LIBRARIES, and every licence
 # that the inventory gives the zip except those in LEAVE_OUT, in the zip ZIP.
 windowsCopy() {
-  local zip=$1 source=$2 libraries=$3 leaveOut=$4 folder file
+  local zip=$1 source=$2 libraries=$3 leaveOut=$4 folder file program
   folder=$(mktemp -d "$work/windows.XXXX")/vortan
   mkdir -p "$folder/LICENSES"
-  printf '%s\n' "$source" > "$folder.cpp"
-  x86_64-w64-mingw32-g++-posix -O2 -static -o "$folder/vortan.exe" "$folder.cpp" $libraries || return 1
+  # Each program is built once.
+  program=$work/program-$(printf '%s %s' "$source" "$libraries" | sha256sum | cut -c1-16).exe
+  if [[ ! -f $program ]]; then
+    printf '%s\n' "$source" > "$program.cpp"
+    x86_64-w64-mingw32-g++-posix -O2 -static -o "$program" "$program.cpp" $libraries || return 1
+  fi
+  cp "$program" "$folder/vortan.exe"
   for file in $(licenceFilesOf zip); do
     [[ " $leaveOut " == *" $file "* ]] || sed 's/$/\r/' "$top/$file" > "$folder/${file%.txt}.txt"
   done
