@@ -29,7 +29,7 @@ files)
     share/applications/vortan.desktop share/man/man6/vortan.6
     share/doc/vortan/README.md share/doc/vortan/LICENSE share/doc/vortan/copyright share/doc/vortan/changelog
     share/doc/vortan/LICENSES/README share/doc/vortan/LICENSES/LiberationSans.txt
-    share/doc/vortan/LICENSES/GPL-2.txt share/doc/vortan/LICENSES/stb.txt)
+    share/doc/vortan/LICENSES/stb.txt share/doc/vortan/LICENSES/xxhash.txt)
   for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/vortan.png"); done
   diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f | sed 's|^\./||' | sort) ||
     fail "the installed files differ from the expected ones (< expected, > installed)"

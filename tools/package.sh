@@ -8,6 +8,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-package}
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Every time in the package is the last commit's unless given (CPack honours it too).
+source "$top/tools/packing.sh"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(packingEpoch "$top")}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
@@ -17,4 +20,7 @@ cmake --build "$build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 package="$build/vortan_${version}_$(dpkg --print-architecture).deb"
 [[ -f $package ]] || { echo "package.sh: no $package" >&2; exit 1; }
+# Packed again by Debian's own dpkg-deb, so that the bytes depend on the files alone: every
+# member with the time SOURCE_DATE_EPOCH and root for owner, compressed by one thread.
+repackDeb "$package"
 echo "$package"

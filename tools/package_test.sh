@@ -42,12 +42,13 @@ setup.EachPurposeListsOnlyWhatItsCommandNeeds() {
   local run web windows test name
   run=" $("$top/tools/setup.sh" --print run) " web=" $("$top/tools/setup.sh" --print web) "
   windows=" $("$top/tools/setup.sh" --print windows) " test=" $("$top/tools/setup.sh" --print test) "
-  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libstb-dev fonts-liberation; do
+  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libstb-dev fonts-liberation2; do
     [[ $run == *" $name "* ]] || fail "run lacks $name" || return 1
   done
   for name in emscripten chromium nodejs clang wine g++-mingw-w64-x86-64-posix libgtest-dev xvfb imagemagick ffmpeg lintian; do
     [[ $run != *" $name "* ]] || fail "run has $name, which only other commands use" || return 1
   done
+  [[ $test != *" fonts-liberation "* ]] || fail "fonts-liberation (1.07, GPL) is listed: the face is fonts-liberation2's" || return 1
   [[ $web == *" emscripten "* && $web != *" wine "* ]] || fail "web: $web" || return 1
   [[ $windows == *" wine "* && $windows != *" emscripten "* ]] || fail "windows: $windows" || return 1
   for name in $run $web $windows; do
@@ -63,7 +64,7 @@ deb.ListsTheInstalledFiles() {
     usr/share/vortan/mesh/tank1.plg usr/share/applications/vortan.desktop usr/share/man/man6/vortan.6.gz
     usr/share/doc/vortan/copyright usr/share/doc/vortan/changelog.gz usr/share/doc/vortan/README.md
     usr/share/doc/vortan/LICENSE usr/share/doc/vortan/LICENSES/LiberationSans.txt
-    usr/share/doc/vortan/LICENSES/GPL-2.txt usr/share/doc/vortan/LICENSES/stb.txt)
+    usr/share/doc/vortan/LICENSES/stb.txt usr/share/doc/vortan/LICENSES/xxhash.txt)
   for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/vortan.png"); done
   for file in "${expected[@]}"; do
     grep -qx "$file" "$work/contents" || fail "no $file in the package" || return 1
@@ -136,6 +137,185 @@ deb.InstallAndRemoveAsRootOnAThrowAwayMachine() {
   diff "$work/before" "$work/after" || fail "the removal left the machine other than it was (< before, > after)"
 }
 
+# ---- Licences: the inventory, packaging/licences.txt, and tools/licences.sh, which checks copies.
+
+# The inventory's lines: component | licence | licence files | carried by | shown by.
+inventoryLines() { grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$top/packaging/licences.txt"; }
+# The licence files that the inventory gives to one copy (deb, zip, installer, web).
+licenceFilesOf() { inventoryLines | awk -F'|' -v copy=" $1 " 'index($4 " ", copy) {print $3}' | tr ' ' '\n' | grep -v '^$' || true; }
+
+licences.TheInventoryNamesEveryLicenceFileAndNothingElse() {
+  local bad named file
+  bad=$(inventoryLines | awk -F'|' 'NF != 5 || $4 !~ /^ *((deb|zip|installer|web) *)+$|^ *- *$/')
+  [[ -z $bad ]] || fail "lines without five columns or with unknown copies: $bad" || return 1
+  named=$(inventoryLines | awk -F'|' '{print $3}' | tr ' ' '\n' | grep -v -e '^$' -e '^-$' | sort -u)
+  for file in $named; do [[ -f $top/$file ]] || fail "the inventory names $file, which is not there" || return 1; done
+  for file in LICENSE $(cd "$top" && ls LICENSES/* | grep -vx LICENSES/README); do
+    grep -qxF "$file" <<< "$named" || fail "$file is not named by any line of the inventory" || return 1
+    [[ $file == LICENSE ]] || grep -qF "${file#LICENSES/}" "$top/LICENSES/README" || fail "LICENSES/README does not describe $file" || return 1
+  done
+  for copy in deb zip installer web; do
+    licenceFilesOf $copy | grep -qxF LICENSE || fail "the $copy copy does not carry our own LICENSE" || return 1
+    licenceFilesOf $copy | grep -qxF LICENSES/LiberationSans.txt || fail "the $copy copy does not carry the face's licence" || return 1
+  done
+}
+
+deb.CarriesTheLicencesTheInventoryGivesIt() {
+  "$top/tools/licences.sh" deb "$package"
+}
+
+# The page's licences as the inventory gives them, in a folder of their own.
+webLicences() {
+  local folder=$1 file
+  mkdir -p "$folder/LICENSES"
+  for file in $(licenceFilesOf web); do cp "$top/$file" "$folder/$file"; done
+}
+
+licences.TheCheckFindsALicenceMissingChangedOrLeftBehind() {
+  local cases=(
+    "whole|true"
+    "of musl missing|rm LICENSES/musl.txt"
+    "of Vortan missing|rm LICENSE"
+    "of xxHash changed|echo 'and more' >> LICENSES/xxhash.txt"
+    "of the old face left behind|echo 'GNU GENERAL PUBLIC LICENSE Version 2' > LICENSES/GPL-2.txt"
+  )
+  local case name change folder
+  for case in "${cases[@]}"; do
+    name=${case%%|*} change=${case#*|}
+    folder=$(mktemp -d "$work/site.XXXX")
+    webLicences "$folder"
+    (cd "$folder" && eval "$change")
+    if [[ $name == whole ]]; then
+      "$top/tools/licences.sh" web "$folder" || fail "the page's whole set of licences is refused" || return 1
+    elif "$top/tools/licences.sh" web "$folder"; then
+      fail "the check passes a page with the licence $name" || return 1
+    fi
+  done
+}
+
+# A Windows copy like tools/windows.sh packs, its vortan.exe built from SOURCE (C++, linked
+# statically with MinGW-w64 as vortan.exe is) with the libraries in LIBRARIES, and every licence
+# that the inventory gives the zip except those in LEAVE_OUT, in the zip ZIP.
+windowsCopy() {
+  local zip=$1 source=$2 libraries=$3 leaveOut=$4 folder file program
+  folder=$(mktemp -d "$work/windows.XXXX")/vortan
+  mkdir -p "$folder/LICENSES"
+  # Each program is built once.
+  program=$work/program-$(printf '%s %s' "$source" "$libraries" | sha256sum | cut -c1-16).exe
+  if [[ ! -f $program ]]; then
+    printf '%s\n' "$source" > "$program.cpp"
+    x86_64-w64-mingw32-g++-posix -O2 -static -o "$program" "$program.cpp" $libraries || return 1
+  fi
+  cp "$program" "$folder/vortan.exe"
+  for file in $(licenceFilesOf zip); do
+    [[ " $leaveOut " == *" $file "* ]] || sed 's/$/\r/' "$top/$file" > "$folder/${file%.txt}.txt"
+  done
+  (source "$top/tools/packing.sh" && SOURCE_DATE_EPOCH=1700000000 packZip "$folder" "$zip")
+}
+
+licences.TheCheckReadsWhatAWindowsProgramLinks() {
+  if ! command -v x86_64-w64-mingw32-g++-posix > /dev/null; then
+    echo "no MinGW-w64 compiler: tools/setup.sh windows installs it"
+    return 77
+  fi
+  # Threads (winpthreads) and the C++ library, as vortan.exe has them.
+  local threads='#include <cstdio>
+#include <thread>
+int main() { std::thread([] { std::puts("frame"); }).join(); }'
+  local sockets='#include <winsock2.h>
+int main() { WSADATA data; return WSAStartup(MAKEWORD(2, 2), &data); }'
+  local zlib='#include <cstdio>
+int main() { std::puts(" deflate 1.2.13 Copyright 1995-2022 Jean-loup Gailly and Mark Adler "); }'
+  local cases=(
+    "pass|every licence|threads||"
+    "fail|without winpthreads' licence|threads||LICENSES/winpthreads.txt"
+    "fail|without the GCC runtime's exception|threads||LICENSES/GCC-runtime.txt"
+    "fail|loading a library no line names|sockets|-lws2_32|"
+    "fail|carrying a library no line names|zlib||"
+  )
+  local case verdict name program libraries leaveOut zip
+  for case in "${cases[@]}"; do
+    IFS='|' read -r verdict name program libraries leaveOut <<< "$case"
+    zip=$(mktemp -u "$work/copy.XXXX").zip
+    windowsCopy "$zip" "${!program}" "$libraries" "$leaveOut" || fail "could not build the program $name" || return 1
+    if "$top/tools/licences.sh" zip "$zip"; then
+      [[ $verdict == pass ]] || fail "the check passes a program $name" || return 1
+    else
+      [[ $verdict == fail ]] || fail "the check refuses a program $name" || return 1
+    fi
+  done
+}
+
+# ---- Packing: the same files packed twice, elsewhere, later, in another time zone, give the same
+# bytes (tools/packing.sh).
+
+# A folder to pack: a subfolder, an executable, a name with a space and one beyond ASCII.
+packingFixture() {
+  local folder=$1
+  mkdir -p "$folder/LICENSES" "$folder/img"
+  printf 'MIT\n' > "$folder/LICENSE"
+  printf 'OFL\n' > "$folder/LICENSES/Liberation Sans.txt"
+  head -c 5000 /dev/urandom > "$folder/img/pixels.bmp"
+  printf '#!/bin/sh\necho vortan\n' > "$folder/vortan" && chmod 755 "$folder/vortan"
+  printf 'dé\n' > "$folder/img/café.txt"
+}
+
+# The same files under another path, with other times, looser modes and (as root) another owner.
+packingFixtureElsewhere() {
+  local from=$1 to=$2
+  mkdir -p "$(dirname "$to")" && cp -r "$from" "$to"
+  find "$to" -exec touch --date='2001-02-03 04:05:06' {} +
+  chmod -R g+w "$to"
+  touch "$to/img/pixels.bmp"
+  [[ $(id -u) != 0 ]] || chown -R nobody:nogroup "$to"
+}
+
+pack.TarAndZipGiveTheSameBytesWhenPackedAgainElsewhereLater() {
+  source "$top/tools/packing.sh"
+  local one=$work/pack-one/vortan-web-1.0 two="$work/pack two/later/vortan-web-1.0"
+  packingFixture "$one"
+  packingFixtureElsewhere "$one" "$two"
+  export SOURCE_DATE_EPOCH=1700000000
+  (umask 022 && TZ=UTC packTarGz "$one" "$work/one.tar.gz" && packZip "$one" "$work/one.zip") || return 1
+  (umask 002 && TZ=Pacific/Kiritimati packTarGz "$two" "$work/two.tar.gz" && packZip "$two" "$work/two.zip") || return 1
+  cmp "$work/one.tar.gz" "$work/two.tar.gz" || fail "the tar.gz files differ" || return 1
+  cmp "$work/one.zip" "$work/two.zip" || fail "the zip files differ" || return 1
+  # What they hold: the epoch's time, root's, sorted, executables still executable.
+  tar --list --verbose --numeric-owner --utc --file="$work/one.tar.gz" > "$work/members"
+  cat "$work/members"
+  ! grep -v ' 0/0 .* 2023-11-14 22:13 ' "$work/members" || fail "a member with another owner or time" || return 1
+  grep -q '^-rwxr-xr-x .* vortan-web-1.0/vortan$' "$work/members" || fail "the program lost its mode" || return 1
+  grep -q '^-rw-r--r-- .* vortan-web-1.0/LICENSE$' "$work/members" || fail "a file's mode is not rw-r--r--" || return 1
+  sed 's/^.* 22:13 //' "$work/members" > "$work/names"
+  LC_ALL=C sort -c "$work/names" || fail "unsorted members" || return 1
+  python3 -c 'import sys, zipfile; [print(i.date_time, oct(i.external_attr >> 16), i.filename, sep="\t") for i in zipfile.ZipFile(sys.argv[1]).infolist()]' "$work/one.zip" > "$work/entries"
+  cat "$work/entries"
+  ! grep -v '^(2023, 11, 14, 22, 13, 20)' "$work/entries" || fail "a zip member with another time" || return 1
+  cut -f3 "$work/entries" | LC_ALL=C sort -c || fail "unsorted zip members" || return 1
+  grep -q $'\t0o100755\tvortan-web-1.0/vortan$' "$work/entries" || fail "the zip's program lost its mode" || return 1
+  # The time is the epoch's, so that another epoch gives other bytes; and none is refused.
+  SOURCE_DATE_EPOCH=1700000002 packTarGz "$one" "$work/other.tar.gz" || return 1
+  ! cmp -s "$work/one.tar.gz" "$work/other.tar.gz" || fail "SOURCE_DATE_EPOCH does not reach the tar.gz" || return 1
+  ! (unset SOURCE_DATE_EPOCH && packZip "$one" "$work/none.zip") || fail "packed without SOURCE_DATE_EPOCH"
+}
+
+deb.GivesTheSameBytesWhenPackedAgainLater() {
+  source "$top/tools/packing.sh"
+  export SOURCE_DATE_EPOCH=1700000000
+  cp "$package" "$work/one.deb"
+  TZ=UTC repackDeb "$work/one.deb" || return 1
+  # The same files, unpacked, touched now, owned by someone else and packed by dpkg-deb alone.
+  dpkg-deb --raw-extract "$package" "$work/deb-two" || return 1
+  find "$work/deb-two" -exec touch {} +
+  [[ $(id -u) != 0 ]] || chown -R nobody "$work/deb-two/usr"
+  dpkg-deb --build "$work/deb-two" "$work/two.deb" > /dev/null || return 1
+  ! cmp -s "$work/one.deb" "$work/two.deb" || fail "dpkg-deb alone already packs the same bytes: nothing is checked" || return 1
+  TZ=Asia/Tokyo repackDeb "$work/two.deb" || return 1
+  cmp "$work/one.deb" "$work/two.deb" || fail "the repacked packages differ" || return 1
+  dpkg-deb --fsys-tarfile "$work/one.deb" | tar --list --verbose --numeric-owner --utc > "$work/members"
+  ! grep -v ' 0/0 .* 2023-11-14 22:13 ' "$work/members" || fail "a member with another owner or time"
+}
+
 package=$("$top/tools/package.sh" "$build" | tail -1) || { echo "FAIL tools/package.sh"; exit 1; }
 echo "package: $package"
 check setup.EachPurposeListsOnlyWhatItsCommandNeeds
@@ -144,4 +324,10 @@ check deb.DependsOnThePackagesOfTheLibrariesItLinks
 check deb.LintianReportsNoErrorOrWarning
 check deb.ItsProgramRunsFromAnEmptyFolderAndNamesItsVersion
 check deb.InstallAndRemoveAsRootOnAThrowAwayMachine
+check licences.TheInventoryNamesEveryLicenceFileAndNothingElse
+check deb.CarriesTheLicencesTheInventoryGivesIt
+check licences.TheCheckFindsALicenceMissingChangedOrLeftBehind
+check licences.TheCheckReadsWhatAWindowsProgramLinks
+check pack.TarAndZipGiveTheSameBytesWhenPackedAgainElsewhereLater
+check deb.GivesTheSameBytesWhenPackedAgainLater
 ((failures == 0)) || { echo "package_test: $failures failed"; exit 1; }

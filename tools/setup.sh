@@ -4,7 +4,7 @@
 #   tools/setup.sh --print PURPOSE   print PURPOSE's packages on one line; install nothing
 # run: build the program and show the demo (tools/run.sh); test: everything the test command
 # uses (tools/test.sh); web: build and serve the page (tools/web.sh); windows: cross-build the
-# Windows edition and test it under Wine.
+# Windows edition and test it under Wine; release: make a release (tools/release.sh).
 set -euo pipefail
 
 # Building the program with its window: compiler, build tools, the libraries it links, and the
@@ -12,21 +12,21 @@ set -euo pipefail
 run=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxext-dev libxrender-dev
-  libstb-dev libxxhash-dev fonts-liberation
+  libstb-dev libxxhash-dev fonts-liberation2
 )
 
 # The browser edition: Emscripten with CMake and Ninja, Node.js for its tools, the text face and
 # stb's headers, Chromium for the page's tests, and Python for the local web server.
 web=(
-  emscripten nodejs cmake ninja-build libstb-dev libxxhash-dev fonts-liberation chromium python3
+  emscripten nodejs cmake ninja-build libstb-dev libxxhash-dev fonts-liberation2 chromium python3
 )
 
 # The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, the test
 # framework's sources, and a private X server with its tools for the window tests under Wine.
 windows=(
   g++-mingw-w64-x86-64-posix wine wine64 googletest
-  libstb-dev libxxhash-dev fonts-liberation cmake ninja-build
-  xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils
+  libstb-dev libxxhash-dev fonts-liberation2 cmake ninja-build
+  xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils p7zip-full
 )
 
 # The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,
@@ -40,7 +40,12 @@ test=(
   dpkg-dev fakeroot file lintian desktop-file-utils man-db groff-base groff
 )
 
-usage() { echo "usage: tools/setup.sh [--print] run|test|web|windows" >&2; exit 2; }
+# A release (tools/release.sh): the three editions, the Debian package's tools and git.
+release=(
+  "${run[@]}" "${web[@]}" "${windows[@]}" dpkg-dev file git
+)
+
+usage() { echo "usage: tools/setup.sh [--print] run|test|web|windows|release" >&2; exit 2; }
 
 print=0
 if [[ ${1:-} == --print ]]; then print=1; shift; fi
@@ -50,6 +55,7 @@ case $1 in
   test) packages=("${test[@]}") ;;
   web) packages=("${web[@]}") ;;
   windows) packages=("${windows[@]}") ;;
+  release) packages=("${release[@]}") ;;
   *) usage ;;
 esac
 # Each package once, in the order first named.

@@ -14,6 +14,8 @@ fi
 export NODE_PATH=/usr/share/nodejs
 cmake --build "$top/build-web" -- -j2
 ctest --test-dir "$top/build-web" --output-on-failure
+# The page's folder carries the licences of what it holds (packaging/licences.txt).
+"$top/tools/licences.sh" web "$top/build-web/site"
 
 cd "$top/tests/web"
 npm ci --no-audit --no-fund --loglevel=error

@@ -17,6 +17,10 @@ fi
 
 "$top/tools/setup.sh" windows
 build="$top/build-windows"
+# Every time in what is built and packed is the last commit's, unless given (tools/packing.sh):
+# the linker writes it into vortan.exe.
+source "$top/tools/packing.sh"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(packingEpoch "$top")}
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR=ON > /dev/null
@@ -50,9 +54,11 @@ From a command prompt in this folder:
   vortan.exe --fullscreen          over the whole screen; Escape ends it
   vortan.exe --help                every option
 
-Licences: LICENSE.txt (the program, MIT) and LICENSES\ (the text face and stb it embeds).
+Licences: LICENSE.txt (the program, MIT) and LICENSES\ (what it carries: the text face, stb,
+xxHash, and the MinGW-w64 and GCC runtimes linked into vortan.exe).
 TEXT
-(cd "$build/package" && python3 -m zipfile -c "$build/vortan-windows-x86_64.zip" vortan)
+# Packed so that the same files give the same bytes (sorted, every time SOURCE_DATE_EPOCH).
+packZip "$package" "$build/vortan-windows-x86_64.zip"
 echo "tools/windows.sh: wrote $build/vortan-windows-x86_64.zip"
 
 if ((run)); then

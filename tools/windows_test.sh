@@ -43,4 +43,14 @@ for replay in "$top"/tests/replays/*.vrp; do
 done
 "$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
   "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
+# The zip and, where tools/windows.sh makes one, the installer carry the licences of what
+# vortan.exe links (packaging/licences.txt).
+"$top/tools/windows.sh" > /dev/null
+"$top/tools/licences.sh" zip "$build/vortan-windows-x86_64.zip"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [[ -f $build/vortan-$version-setup.exe ]]; then
+  "$top/tools/licences.sh" installer "$build/vortan-$version-setup.exe"
+else
+  echo "windows_test: SKIP the installer's licences: tools/windows.sh made no vortan-$version-setup.exe"
+fi
 echo "windows_test: passed in $(($(date +%s) - start)) s"

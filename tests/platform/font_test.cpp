@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "platform/font.h"
@@ -32,9 +33,21 @@ struct FontTest : testing::Test {
     static Font* font;
     static void SetUpTestSuite() { font = fontCreate("Arial", 12, true); }
     static void TearDownTestSuite() { fontRelease(font); }
-    void SetUp() override { ASSERT_NE(font, nullptr) << "no font: is fonts-liberation installed?"; }
+    void SetUp() override { ASSERT_NE(font, nullptr) << "no font: is fonts-liberation2 installed?"; }
 };
 Font* FontTest::font = nullptr;
+
+// The face's own bytes, built into the program.
+extern const unsigned char fontFaceData[];
+extern const std::size_t fontFaceDataSize;
+
+TEST(FontFace, IsLiberationSansTwoUnderTheOpenFontLicenseThatTheCopiesCarry)
+{
+    const std::string face(reinterpret_cast<const char*>(fontFaceData), fontFaceDataSize);
+    EXPECT_NE(face.find("Version 2."), std::string::npos);
+    EXPECT_NE(face.find("Licensed under the SIL Open Font License"), std::string::npos)
+        << "LICENSES/LiberationSans.txt holds the SIL Open Font License and nothing else";
+}
 
 TEST_F(FontTest, ArialBoldIsFoundAsABoldSansFaceTwelvePixelsHigh)
 {

@@ -1,0 +1,18 @@
+# The licence files that packaging/licences.txt gives to one copy of the program: deb (the
+# installation and its Debian package) or web (the page's folder), as paths in the source tree.
+function(vortan_licence_files copy result)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/licences.txt lines REGEX "^[^#].*[|]")
+  set(found)
+  foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" columns "${line}")
+    list(GET columns 2 files)
+    list(GET columns 3 carriers)
+    separate_arguments(carriers UNIX_COMMAND "${carriers}")
+    if(${copy} IN_LIST carriers)
+      separate_arguments(files UNIX_COMMAND "${files}")
+      list(APPEND found ${files})
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/licences.txt)
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
