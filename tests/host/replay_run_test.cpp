@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "host/input.h"
 #include "host/replay.h"
+#include "host/replay_checksum.h"
 
 // The keyboard holds SPACE on every frame and UP on frames 4 and 5; the replay holds UP on
 // frames 2 and 3 only. Played, each frame has exactly the replay's keys; a recording made of
@@ -41,4 +43,25 @@ TEST(ReplayRun, PlayedKeysReplaceTheKeyboardsOwn)
     EXPECT_TRUE(run.recorded.changes[0].down);
     EXPECT_EQ(run.recorded.changes[1].frame, 4);
     EXPECT_FALSE(run.recorded.changes[1].down);
+}
+
+// Only the first frame that differs is reported: later ones, equal or not, are not compared.
+TEST(ReplayRun, OnlyTheFirstDifferenceIsReported)
+{
+    std::uint32_t words[4] = {1, 2, 3, 4};
+    BackBuffer picture{words, 2, 2, 8, false};
+    ReplayRun run;
+    run.playing = true;
+    run.played.checksums = {pictureChecksum(picture), 0, 0, pictureChecksum(picture)};
+    testing::internal::CaptureStderr();
+    const bool checked[] = {run.checkFrame(1, picture), run.checkFrame(2, picture), run.checkFrame(3, picture),
+                            run.checkFrame(4, picture)};
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(checked[0]);
+    EXPECT_FALSE(checked[1]);
+    EXPECT_TRUE(checked[2]) << "frame 3 is not compared once frame 2 differed";
+    EXPECT_TRUE(checked[3]);
+    EXPECT_EQ(run.differingFrame, 2);
+    EXPECT_EQ(errors.find("replay: frame 2 differs: recorded 0000000000000000, drawn "), 0u) << errors;
+    EXPECT_EQ(errors.find("frame 3"), std::string::npos) << errors;
 }
