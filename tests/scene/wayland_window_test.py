@@ -35,7 +35,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [here, os.path.join(here, "..", "host")]
 from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows  # noqa: E402
 from large_window_test import enlarged  # noqa: E402
-from window_test import SKIPPED, fail  # noqa: E402
+from window_test import SKIPPED, fail, top_windows  # noqa: E402
 
 FRAME = 40
 DEADLINE = 240  # seconds for a picture to appear: slow in the sanitizer build on a busy machine
@@ -157,8 +157,7 @@ def check_class(vortan, assets, folder):
         end = time.monotonic() + DEADLINE
         while True:
             run.expect_running()
-            classes = [child.get_wm_class() for child in display.screen().root.query_tree().children
-                       if child.get_wm_name() == "Vortan_C"]
+            classes = [window.get_wm_class() for window, name in top_windows(display) if name == "Vortan_C"]
             if classes:
                 break
             if time.monotonic() > end:
@@ -251,7 +250,8 @@ def check_keys(home, vortan, assets, folder):
     run = Run(home, folder, [vortan, "--data", assets, "--fps", "60", "--freeze", str(frozen), "--record", record])
     held = []
     try:
-        next_screens(run, folder, same=False)
+        for _ in range(2):  # the demo draws on: its window has the keyboard
+            next_screens(run, folder, same=False)
         for key in ("r", "space"):
             subprocess.run(["xdotool", "keydown", key], check=True)
             held.append(key)
