@@ -21,8 +21,8 @@ CHECK is one of
             compositor and ends it with status 0
   keys      R and SPACE held through the compositor while the demo runs, recorded: the record
             holds them, plays back headless with every frame equal, and the frozen frame on the
-            screen is that replay's frame (a melted one, unlike the plain frame); run on Wayland
-            only, as through XWayland the held keys did not arrive steadily
+            screen is that replay's frame (a melted one, unlike the plain frame); by hand only:
+            the held keys did not reach the program every time (2 runs in 3 on Wayland)
 Exits 77 (skipped) without WAYLAND_DISPLAY or DISPLAY.
 """
 import os
