@@ -30,14 +30,16 @@ windows=(
 )
 
 # The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,
-# a private X server and its tools, the fuzzers (clang), the replays (ffmpeg, xxHash), and
-# the package's checks.
+# a private X server and its tools, the fuzzers (clang), the replays (ffmpeg, xxHash), the
+# package's checks, and a Wayland compositor.
 test=(
   "${run[@]}" "${web[@]}" "${windows[@]}"
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
   clang libclang-rt-14-dev ffmpeg libxxhash-dev
   dpkg-dev fakeroot file lintian desktop-file-utils man-db groff-base groff
+  # A Wayland compositor and its X server, and Mesa's drivers for SDL's renderer on Wayland.
+  weston xwayland libgl1-mesa-dri
 )
 
 # A release (tools/release.sh): the three editions, the Debian package's tools and git.

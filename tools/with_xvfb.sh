@@ -13,6 +13,9 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 [[ "$depth" =~ ^(8|16|24)$ && "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "with_xvfb: bad --depth or --size" >&2; exit 2; }
+# One script at a time picks a free number and starts its server there.
+exec 9> /tmp/vortan-xvfb.lock
+flock 9
 display=""
 for number in $(seq 90 140); do
   if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then display=":$number"; break; fi
@@ -25,5 +28,7 @@ for _ in $(seq 1 100); do
   [[ -e /tmp/.X11-unix/X${display#:} ]] && break
   sleep 0.05
 done
+flock -u 9
+exec 9>&-
 export DISPLAY="$display"
 "$@"

@@ -70,7 +70,11 @@ TEST_F(ProgramTest, WithoutADisplayTheWindowBoxComesFirstThenTheStartUpBox)
 {
     ProgramRun failed = run({"--frames", "3"});
     EXPECT_EQ(failed.status, 1);
+    std::size_t reason = failed.errors.find(
+        "No display (neither DISPLAY nor WAYLAND_DISPLAY is set); --headless runs without one.\n");
     std::size_t window = failed.errors.find("Error !: Couldnt create window!.\n");
+    ASSERT_NE(reason, std::string::npos) << failed.errors;
+    EXPECT_LT(reason, window);
     std::size_t startUp = failed.errors.find(
         "Unhandled Exception!: Error Couldnt Initalize Direct3D !\n Make sure you have DirectX 9.0c installed on your "
         "system!\n And have a good enough video card to support this application!\n");

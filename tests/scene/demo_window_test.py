@@ -16,6 +16,7 @@ focus and the keys in one step while it holds the server: the demo draws only wh
 the focus, so its first frame already sees the keys, however fast or slow it runs.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -31,10 +32,11 @@ def read_rows(path, width=WIDTH, height=HEIGHT):
     """The picture as a list of rows of bytes, three (r, g, b) a pixel, through ImageMagick's PPM."""
     data = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"], capture_output=True,
                           check=True).stdout
-    fields = data.split(maxsplit=4)  # P6, width, height, maximum, pixels
-    if fields[0] != b"P6" or (int(fields[1]), int(fields[2])) != (width, height):
-        fail("%s is %sx%s, not a %dx%d picture" % (path, fields[1].decode(), fields[2].decode(), width, height))
-    pixels = fields[4]
+    # P6, width, height, maximum, one white-space byte, the pixels (whose first bytes may be white space)
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+    if header is None or (int(header[1]), int(header[2])) != (width, height):
+        fail("%s is not a %dx%d picture: %r" % (path, width, height, data[:20]))
+    pixels = data[header.end():]
     return [pixels[3 * width * y:3 * width * (y + 1)] for y in range(height)]
 
 

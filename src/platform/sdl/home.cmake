@@ -1,9 +1,10 @@
-# The SDL2 home (Linux's window): an SDL2 window presenting through X shared memory on X11.
+# The SDL2 home (Linux's window): an SDL2 window presenting through X shared memory on X11,
+# through SDL's renderer elsewhere (Wayland).
 # Read by the top-level CMakeLists.txt; src/platform/headless/home.cmake explains the lists.
 option(VORTAN_X11_PRESENT "SDL2 windows present through X11 shared-memory images (and RENDER, when enlarged)" ON)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
-set(home_sources sdl_backend.cpp sdl_keys.cpp)
+set(home_sources sdl_backend.cpp sdl_keys.cpp renderer_present.cpp)
 set(home_libraries PkgConfig::SDL2)
 set(home_definitions)
 # The SDL backend's key table against ours, by SDL's own key names; its game controllers.

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/pad_keys.h"
 #include "platform/picture_scale.h"
+#include "platform/sdl/renderer_present.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_present.h"
@@ -20,6 +21,11 @@ static constexpr int padLimit = 8;
 static SDL_GameController* pads[padLimit];  // the game controllers open, in free slots
 
 static SDL_Window* nativeOf(const Window* window) { return static_cast<SDL_Window*>(window->native); }
+
+static RendererPresenter* rendererOf(SDL_Window* native)
+{
+    return static_cast<RendererPresenter*>(SDL_GetWindowData(native, "Renderer"));
+}
 
 // Gives the device words of its own, holding the picture it was drawing, before the
 // presenter and the window go.
@@ -51,21 +57,26 @@ static void stopVideo()
 }
 
 
+// Whether SDL's video runs on its X11 driver (as under an X server or XWayland).
+static bool onX11()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
 // SDL falls back to drivers without a screen, whose windows never get the focus: those are
 // no display for us (the headless backend is the way to run without one).
 static bool startVideo()
 {
     if (SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
         SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        sysDebugOutput("No display (DISPLAY is not set); --headless runs without one.");
+        sysDebugOutput("No display (neither DISPLAY nor WAYLAND_DISPLAY is set); --headless runs without one.");
         return false;
     }
-    // Present through the window surface in shared memory, not through software OpenGL: it is
-    // an order of magnitude faster and must be set before the first window is made.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // The window's X11 class: SDL reads it from the environment as the video starts, and a
-    // class the user set there stays.
+    // The window's X11 class and Wayland app id, which the desktop entry's name and icon attach
+    // to: SDL reads them from the environment as the video starts, and those the user set stay.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "vortan", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vortan", 0);
     // Before SDL's own X11 handler, which hands back to this one when the video stops.
     installX11ErrorFilter();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -78,6 +89,10 @@ static bool startVideo()
         stopVideo();
         return false;
     }
+    // On X11 a window surface, where one is used (no shared memory), is presented through shared
+    // memory rather than software OpenGL: an order of magnitude faster. Set before the window's
+    // surface is first used. Other drivers (Wayland) have no window surface with it.
+    if (onX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return true;
 }
 
@@ -113,6 +128,8 @@ static void closeWindow(Window* window)
     if (mainWindow == window) mainWindow = nullptr;
     auto* device = static_cast<VideoDevice*>(SDL_GetWindowData(nativeOf(window), "Device"));
     if (device != nullptr && device->native != nullptr) keepOwnWords(device);
+    closeRendererPresenter(rendererOf(nativeOf(window)));
+    SDL_SetWindowData(nativeOf(window), "Renderer", nullptr);
     SDL_DestroyWindow(nativeOf(window));
     window->native = nullptr;
     stopVideo();
@@ -279,6 +296,8 @@ static void repaint(Window* window)
     auto* device = static_cast<VideoDevice*>(SDL_GetWindowData(nativeOf(window), "Device"));
     if (device != nullptr && device->native != nullptr) {
         x11RepaintImage(static_cast<X11Presenter*>(device->native));
+    } else if (RendererPresenter* renderer = rendererOf(nativeOf(window))) {
+        rendererRepaint(renderer);
     } else {
         SDL_UpdateWindowSurface(nativeOf(window));
     }
@@ -322,7 +341,8 @@ static bool openVideo() { return startVideo(); }
 static void closeVideo() { stopVideo(); }
 
 // On X11 the device draws into shared-memory images that the server copies while the next
-// frame is drawn; elsewhere it keeps words of its own and copies them into the window's surface.
+// frame is drawn; elsewhere (Wayland) it keeps words of its own, which SDL's renderer shows, or,
+// failing both, which are copied into the window's surface.
 static bool openDevice(VideoDevice* device)
 {
     SDL_Window* native = nativeOf(device->window);
@@ -334,8 +354,17 @@ static bool openDevice(VideoDevice* device)
         SDL_SetWindowData(native, "Device", device);
         return true;
     }
+    if (!onX11()) {
+        if (RendererPresenter* renderer = openRendererPresenter(native, buffer.width, buffer.height)) {
+            SDL_SetWindowData(native, "Renderer", renderer);
+            return true;
+        }
+    }
     if (SDL_GetWindowSurface(native) != nullptr) return true;
-    reportSdlError("SDL window surface");
+    char line[512];
+    SDL_snprintf(line, sizeof line, "The window cannot show the picture: SDL gives it %s (%s).",
+                 onX11() ? "no surface to draw into" : "neither a renderer nor a surface to draw into", SDL_GetError());
+    sysDebugOutput(line);
     return false;
 }
 
@@ -389,6 +418,10 @@ static void present(VideoDevice* device)
         return;
     }
     SDL_Window* native = nativeOf(device->window);
+    if (RendererPresenter* renderer = rendererOf(native)) {
+        if (device->backBuffer.words != nullptr) rendererPresent(renderer, device->backBuffer.words, device->backBuffer.pitch);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(native);
     if (surface == nullptr || device->backBuffer.words == nullptr) return;
     copyInto(surface, device->backBuffer);
@@ -399,6 +432,10 @@ static void closeDevice(VideoDevice* device)
 {
     SDL_free(convertedPicture);
     convertedPicture = nullptr;
+    if (sysWindowExists(device->window)) {
+        closeRendererPresenter(rendererOf(nativeOf(device->window)));
+        SDL_SetWindowData(nativeOf(device->window), "Renderer", nullptr);
+    }
     if (device->native == nullptr) return;
     x11ClosePresenter(static_cast<X11Presenter*>(device->native));
     device->native = nullptr;
