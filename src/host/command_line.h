@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,7 @@ struct CommandLine {
 // after '='.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error);
 
-// The text of --help.
+// The options' part of --help.
 extern const char usageText[];
+// Writes the text of --help: the options, where this home looks for the assets, the keys.
+void printUsage(std::FILE* stream);
