@@ -74,14 +74,14 @@ nsis="$build/installer"
 rm -rf "$nsis"
 mkdir -p "$nsis"
 (cd "$package" && find . -type d | LC_ALL=C sort) | while read -r folder; do
-  folder=${folder#./}
+  folder=${folder#.}; folder=${folder#/}
   windows=${folder//\//\\}
   echo "SetOutPath \"\$INSTDIR${windows:+\\$windows}\""
   find "$package/$folder" -maxdepth 1 -type f | LC_ALL=C sort | sed 's/^/File "/; s/$/"/'
 done > "$nsis/files.nsh"
 (cd "$package" && find . -type f | LC_ALL=C sort) | sed 's|^\./||; s|/|\\|g; s/^/Delete "$INSTDIR\\/; s/$/"/' > "$nsis/remove.nsh"
 (cd "$package" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | sed 's|^\./||; s|/|\\|g; s/^/RMDir "$INSTDIR\\/; s/$/"/' >> "$nsis/remove.nsh"
-size=$(du -sk "$package" | cut -f1)
+size=$(du -sk --apparent-size "$package" | cut -f1)
 makensis -V2 -NOCD -DVERSION="$version" -DFILES="$nsis/files.nsh" -DREMOVE="$nsis/remove.nsh" -DSIZE_KB="$size" \
   -DICON="$build/packaging/windows/vortan.ico" -DOUTFILE="$setup" "$top/packaging/windows/installer.nsi"
 echo "tools/windows.sh: wrote $setup"

@@ -6,7 +6,8 @@
 ;            -DOUTFILE=vortan-1.0.0-setup.exe installer.nsi
 ; FILES.nsh installs the package folder's files and REMOVE.nsh deletes exactly those (both
 ; written by tools/windows.sh from the folder).
-Unicode true
+; A 64-bit installer, as the program is: it runs where vortan.exe runs (64-bit Wine too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

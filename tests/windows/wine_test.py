@@ -391,7 +391,7 @@ def check_console(exe, folder):
 
 
 def resource(exe, kind):
-    return subprocess.run(["wrestool", "-x", "-t", str(kind), exe], capture_output=True, check=True).stdout
+    return subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), exe], capture_output=True, check=True).stdout
 
 
 def check_resources(exe):
@@ -571,9 +571,10 @@ def registry_entry():
     return values
 
 
-def files_under(root):
-    return sorted(os.path.relpath(os.path.join(path, name), root) for path, folders, files in os.walk(root)
-                  for name in files + folders)
+def files_under(root, leave_out=None):
+    found = sorted(os.path.relpath(os.path.join(path, name), root) for path, folders, files in os.walk(root)
+                   for name in files + folders)
+    return [name for name in found if leave_out is None or not name.startswith(leave_out)]
 
 
 def check_installer(setup, zip_path, linux, assets, folder):
@@ -581,7 +582,14 @@ def check_installer(setup, zip_path, linux, assets, folder):
     programs = os.path.join(known_folder("LOCALAPPDATA"), "Programs")
     installed = os.path.join(programs, "Vortan")
     menu = os.path.join(known_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs")
-    before = files_under(known_folder("USERPROFILE"))
+    # The uninstaller runs from a copy in the temporary folder, which the system deletes at the next
+    # start: that folder is left out of the comparison of the profile before and after.
+    # %LOCALAPPDATA%\Programs is the system's folder of per-user programs, shared by all of them:
+    # it is there before, and stays.
+    os.makedirs(programs, exist_ok=True)
+    profile = known_folder("USERPROFILE")
+    temporary = os.path.relpath(known_folder("TEMP"), profile)
+    before = files_under(profile, temporary)
     result = wine(setup, ["/S"])
     subprocess.run(["wineserver", "-w"], timeout=120)
     if result.returncode != 0 or not os.path.isfile(os.path.join(installed, "vortan.exe")):
@@ -623,7 +631,7 @@ def check_installer(setup, zip_path, linux, assets, folder):
         fail("the uninstall left %r" % (files_under(installed) if os.path.exists(installed) else "the menu's folder"))
     if registry_entry() is not None:
         fail("the uninstall left the installed-apps entry")
-    after = files_under(known_folder("USERPROFILE"))
+    after = files_under(profile, temporary)
     if after != before:
         fail("the profile after the uninstall: more %r, less %r" % (sorted(set(after) - set(before)),
                                                                   sorted(set(before) - set(after))))

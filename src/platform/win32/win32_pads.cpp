@@ -9,7 +9,7 @@
 static bool loaded = false;
 static PadStateCall stateCall = nullptr;
 static constexpr int slotCount = 4;       // XInput's slots
-static constexpr int recheckReads = 64;   // an empty slot is asked again after this many reads
+static constexpr int recheckReads = 30;   // an empty slot is asked again after this many reads
 static int idleReads[slotCount];          // reads left before an empty slot is asked again
 
 PadStateCall loadPadStateCall(const wchar_t* const libraries[], int count)
