@@ -40,7 +40,7 @@ static bool writeIcon(const unsigned char* square, int side, int stride, int siz
     std::error_code failure;
     fs::create_directories(path.parent_path(), failure);
     fs::path temporary = path.string() + ".new";
-    if (failure || !stbi_write_png(temporary.c_str(), size, size, 3, icon.data(), size * 3)) return false;
+    if (failure || !stbi_write_png(temporary.string().c_str(), size, size, 3, icon.data(), size * 3)) return false;
     fs::rename(temporary, path, failure);
     return !failure;
 }

@@ -27,6 +27,8 @@ windows=(
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   libstb-dev libxxhash-dev fonts-liberation2 cmake ninja-build
   xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils p7zip-full
+  # The installer (NSIS) and a reader of the program's resources for its tests.
+  nsis icoutils
 )
 
 # The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,

@@ -2,8 +2,9 @@
 # The Windows edition's tests under Wine, in a Wine prefix made fresh under build-windows/ (its
 # server ended afterwards): the unit tests; vortan.exe's headless frames against the golden
 # frames and, pixel for pixel, against the Linux program's frames of the same numbers (melt
-# included); the recorded replays played headless; and the demo in a Wine window on a private
-# X server.
+# included); the recorded replays played headless; the zip and the installer (built twice with
+# fixed file times, byte for byte the same), installed and uninstalled silently; and the demo in
+# a Wine window on a private X server.
 #   tools/windows_test.sh [LINUX_BUILD]   LINUX_BUILD: the native build to compare with (build/)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,10 +16,27 @@ build="$top/build-windows"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR=ON -DVORTAN_TESTS=ON > /dev/null
 cmake --build "$build" -- -j2
+# The zip and the installer, twice with the same SOURCE_DATE_EPOCH a few seconds apart: the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+"$top/tools/windows.sh" > /dev/null
+mkdir -p "$build/first"
+cp "$build/vortan-windows-x86_64.zip" "$build/vortan-$version-setup.exe" "$build/first/"
+sleep 2
+"$top/tools/windows.sh" > /dev/null
+for made in vortan-windows-x86_64.zip "vortan-$version-setup.exe"; do
+  if ! cmp -s "$build/first/$made" "$build/$made"; then
+    echo "windows_test: $made differs between two builds" >&2
+    exit 1
+  fi
+done
+rm -rf "$build/first"
 [[ -x "$linux_build/src/host/vortan" ]] || cmake --build "$linux_build" --target vortan -- -j2
 
 export WINEPREFIX="$build/wine-test"
 export WINEDEBUG=-all
+# Wine would copy the installer's Start-menu shortcuts into this machine's own desktop menus.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i > /dev/null 2>&1
@@ -41,7 +59,8 @@ for replay in "$top"/tests/replays/*.vrp; do
   fi
   echo "windows_test: $(basename "$replay"): $verdict"
 done
-"$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
+ZIP="$build/vortan-windows-x86_64.zip" SETUP="$build/vortan-$version-setup.exe" \
+  "$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$build/src/host/vortan.exe" \
   "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
 # The zip and, where tools/windows.sh makes one, the installer carry the licences of what
 # vortan.exe links (packaging/licences.txt).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/install_paths.h"
 #include "platform/keys.h"
 
 const char usageText[] =
@@ -30,12 +31,20 @@ const char usageText[] =
     "  --play FILE          play the replay in FILE: its keys, each frame checked against it\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
-    "\n"
-    "Without --data the assets come from the working directory or, when it has none, from\n"
-    "../share/vortan beside the program, then from vortan/ in the XDG data folders.\n"
+    "\n";
+
+// After the home's own sentences on where the assets are looked for (dataSearchHelp).
+static const char usageKeysText[] =
     "\n"
     "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
+
+void printUsage(std::FILE* stream)
+{
+    std::fputs(usageText, stream);
+    std::fputs(dataSearchHelp, stream);
+    std::fputs(usageKeysText, stream);
+}
 
 // A whole decimal number from 1 to 2^63 - 1, nothing else; larger ones are refused, never wrapped.
 static bool parseCount(const std::string& text, std::int64_t* value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
 // "--frames 3") saying what ends the run.
 bool savedFramesWithin(const CommandLine& commandLine, std::int64_t last, const std::string& why, std::string* error);
 
-// The text of --help.
+// The options' part of --help.
 extern const char usageText[];
+// Writes the text of --help: the options, where this home looks for the assets, the keys.
+void printUsage(std::FILE* stream);

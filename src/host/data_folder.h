@@ -5,8 +5,8 @@
 #include <vector>
 
 // The folders an installed program's assets may be in, in the order they are tried: the data
-// folder of the installation the executable belongs to (../share/vortan beside its bin/), then
-// vortan/ in each data home. Each folder once, in normal form; a folder that cannot be known
+// folder of the installation the executable belongs to (dataBesideExecutable: ../share/vortan
+// beside its bin/ on Linux, its own folder on Windows), then vortan/ in each data home. Each folder once, in normal form; a folder that cannot be known
 // (an empty executable path) is left out.
 std::vector<std::string> installedDataFolders(const std::string& executable, const std::vector<std::string>& dataHomes);
 

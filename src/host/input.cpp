@@ -29,15 +29,25 @@ void Keyboard::init(InputDriver* directInput, Window* window)
     if (!inSetWindow(device, window)) showError("Failed to set cooperative level!\n");
 }
 
+// An acquire's failure is reported once for each spell of failures (a minimised or covered
+// window fails every frame), not once a frame.
+static bool acquired(InputDevice* device, bool* failing, const char* report)
+{
+    if (inAcquire(device)) {
+        *failing = false;
+        return true;
+    }
+    if (!*failing) sysDebugOutput(report);
+    *failing = true;
+    return false;
+}
+
 // Reads the device into deviceKeys; a failure keeps them as they were.
-static void readDevice(InputDevice* device, std::uint8_t deviceKeys[256])
+static void readDevice(InputDevice* device, std::uint8_t deviceKeys[256], bool* acquireFailing)
 {
     std::uint8_t keys[256] = {};
     if (!inReadKeys(device, keys)) {
-        if (!inAcquire(device)) {
-            sysDebugOutput("Failed to aquire keyboard.\n");
-            return;
-        }
+        if (!acquired(device, acquireFailing, "Failed to aquire keyboard.\n")) return;
         if (!inReadKeys(device, keys)) {
             sysDebugOutput("Failed to get Device State.\n");
             return;
@@ -49,7 +59,7 @@ static void readDevice(InputDevice* device, std::uint8_t deviceKeys[256])
 void Keyboard::read()
 {
     ++reads;
-    if (device != nullptr) readDevice(device, deviceKeys);
+    if (device != nullptr) readDevice(device, deviceKeys, &acquireFailing);
     std::memcpy(keyState, deviceKeys, sizeof keyState);
     for (const KeyHold& hold : holds) {
         if (hold.code > 0 && hold.code < 256 && reads >= hold.firstFrame && reads <= hold.lastFrame) {
@@ -81,10 +91,7 @@ void Mouse::read()
     if (device == nullptr) return;
     MouseState state;
     if (!inReadMouse(device, &state)) {
-        if (!inAcquire(device)) {
-            sysDebugOutput("Error Aquire of Mouse Failed.\n");
-            return;
-        }
+        if (!acquired(device, &acquireFailing, "Error Aquire of Mouse Failed.\n")) return;
         if (!inReadMouse(device, &state)) return;
     }
     if (state.x == 0 && state.y == 0) return;  // wheel and buttons count only with motion

@@ -23,6 +23,7 @@ struct Keyboard {
     std::uint8_t deviceKeys[256] = {};  // the device's last good read
     std::vector<KeyHold> holds;         // scripted keys, added to the device's
     std::int64_t reads = 0;             // reads so far: the number of the frame being prepared
+    bool acquireFailing = false;        // the failed acquire was reported; again only after a good one
 
     void init(InputDriver* directInput, Window* window);
     // Refreshes keyState from the device and the scripted keys of this frame; a failed read
@@ -42,6 +43,7 @@ struct Mouse {
     std::int32_t wheel = 0;
     std::uint8_t buttons[4] = {};
     CursorPoint cursor;       // screen position at that read
+    bool acquireFailing = false;  // the failed acquire was reported; again only after a good one
 
     void init(Window* window, InputDriver* directInput);
     // Refreshes the state when the mouse moved; without motion nothing is stored.

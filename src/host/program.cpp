@@ -25,7 +25,8 @@
 
 static int badCommandLine(const std::string& reason)
 {
-    std::fprintf(stderr, "vortan: %s\n\n%s", reason.c_str(), usageText);
+    std::fprintf(stderr, "vortan: %s\n\n", reason.c_str());
+    printUsage(stderr);
     return 2;
 }
 
@@ -79,7 +80,7 @@ static void enterInstalledDataFolder(const std::vector<std::string>& assets)
     std::error_code failure;
     if (search.places.size() == 1) return;  // the working directory has them
     if (!search.found.empty()) {
-        std::filesystem::current_path(search.found, failure);
+        std::filesystem::current_path(pathOfText(search.found), failure);
         if (!failure) return;
     }
     std::string text = "Could not find the demo's assets (";
@@ -142,6 +143,9 @@ static bool allFramesSaved()
 static ProgramParts runningParts;
 static bool benchReport = false;
 static std::chrono::steady_clock::time_point loopStart;
+// When the last frame was presented: the report's time ends there, not after the window's close
+// (which Wine without a window manager makes last two seconds).
+static std::chrono::steady_clock::time_point lastFrameTime;
 
 bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
 {
@@ -153,7 +157,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         return false;
     }
     if (commandLine.help || commandLine.version) {
-        if (commandLine.help) std::fputs(usageText, stdout);
+        if (commandLine.help) printUsage(stdout);
         if (!commandLine.help) std::printf("vortan %s\n", programVersion());
         *status = checkedOutput(0);
         return false;
@@ -218,12 +222,19 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     return true;
 }
 
-bool programPass() { return theEngine.runPass(runningParts.frame); }
+bool programPass()
+{
+    std::int64_t presented = theEngine.presentedFrames;
+    bool going = theEngine.runPass(runningParts.frame);
+    if (theEngine.presentedFrames != presented) lastFrameTime = std::chrono::steady_clock::now();
+    return going;
+}
 
 int programFinish()
 {
     theEngine.releaseInput();
-    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - loopStart;
+    auto end = theEngine.presentedFrames > 0 ? lastFrameTime : std::chrono::steady_clock::now();
+    std::chrono::duration<double> seconds = end - loopStart;
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;

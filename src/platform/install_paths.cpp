@@ -5,6 +5,11 @@
 
 #include <cstdlib>
 
+const char dataBesideExecutable[] = "../share/vortan";
+const char dataSearchHelp[] =
+    "Without --data the assets come from the working directory or, when it has none, from\n"
+    "../share/vortan beside the program, then from vortan/ in the XDG data folders.\n";
+
 std::string sysExecutablePath()
 {
     char path[4096];

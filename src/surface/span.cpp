@@ -33,6 +33,14 @@ static inline std::uint32_t wordOfTexel(const RgbPixel* texel)
     return 0xFF000000u | __builtin_bswap32(bytes) >> 8;
 }
 
+// A run of surface words copied in a plain loop: runs are a triangle's row, a few dozen words,
+// for which a call to the C library's copy costs more than the copy (several times more on
+// some systems); the compiler is told not to turn the loop back into that call (CMakeLists.txt).
+static inline void copyWords(std::uint32_t* target, const std::uint32_t* source, std::int64_t count)
+{
+    for (std::int64_t i = 0; i < count; ++i) target[i] = source[i];
+}
+
 TexelWalk::TexelWalk(const Bitmap* texture, const FrameSurface& surface, std::uint32_t* room,
                      std::int64_t roomWords)
 {
@@ -101,7 +109,7 @@ void TexelWalk::walk(std::uint32_t* target, std::int64_t count)
     moved = true;
     while (count > 0) {
         std::int64_t run = std::min(count, periodLength - steps);
-        std::memcpy(target, period + steps, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
+        copyWords(target, period + steps, run);
         target += run;
         count -= run;
         steps += run;

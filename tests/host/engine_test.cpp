@@ -265,6 +265,27 @@ TEST_F(EngineLoop, AFailedKeyboardReadKeepsTheKeysAndSaysWhy)
     EXPECT_EQ(theEngine.input.keyboard.keyState[keySpace], 0) << "released in the next good read";
 }
 
+// A window without the focus fails every frame's acquire: each device says so once for each
+// spell without it, again after a good acquire.
+TEST_F(EngineLoop, AFailedAcquireIsReportedOncePerSpell)
+{
+    ASSERT_TRUE(start());
+    InputSystem& input = theEngine.input;
+    input.keyboard.read();
+    input.mouse.read();
+    const std::string both = "Failed to aquire keyboard.\nError Aquire of Mouse Failed.\n";
+    const bool focus[] = {false, true, false};
+    for (bool focused : focus) {
+        headlessSetFocus(theEngine.window, focused);
+        testing::internal::CaptureStderr();
+        for (int frame = 0; frame < 5; ++frame) {
+            input.keyboard.read();
+            input.mouse.read();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), focused ? "" : both) << "focused " << focused;
+    }
+}
+
 TEST_F(EngineLoop, TheMouseStoresItsStateOnlyWithMotion)
 {
     ASSERT_TRUE(start());

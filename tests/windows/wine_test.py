@@ -17,6 +17,20 @@ Checks (all by default):
               Return dismisses each, status 1
   scale       --scale 2: every pixel a 2x2 block
   fullscreen  --fullscreen: the picture enlarged on black over the screen, Escape ends it, status 0
+  console     a GUI program (subsystem 2) whose --version, --help and usage errors reach a pipe
+              and a console (cmd /c); --help names the folder of vortan.exe
+  resources   the icon group (16 to 256), the version information and the manifest (per-monitor
+              DPI, the older flag, Windows 7 to 11, common controls 6, UTF-8), read back
+  zip         the zip (ZIP=...): unpacked into "Mes Démos", its program started elsewhere draws
+              frame 30 exactly; the photosensitivity warning first in README.txt; every licence
+              that LICENSES\README.txt names is in it
+  minimise    minimised, the window draws nothing and waits (no processor time), says once that
+              it lost the keyboard and the mouse; restored, it draws again
+  altenter    Alt+Enter: the whole screen, then the 640x480 window again
+  dpi         at 144 DPI and after WM_DPICHANGED the client area stays 640x480 pixels
+  pace        --fps 60 in a window: 180 frames in 2.85 to 3.3 seconds
+  installer   (SETUP=...) silent install, its shortcuts and its entry among installed apps, the
+              installed program draws frame 30 from another folder, silent uninstall leaves nothing
 """
 import os
 import shutil
@@ -33,6 +47,11 @@ TIMEOUT = 30.0
 HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-320"]
 GOLDEN_FRAMES = [1, 30, 134, 150, 230, 320, 468]
 BOX_TEXT = None  # box_text.exe, beside the tests' other programs
+WINDOW_TOOL = None  # window_tool.exe, beside it
+WARNING = ("WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many "
+           "times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone "
+           "watching may be sensitive, start it with reduced flashing (--reduce-flashing) and stop at once if you "
+           "feel unwell. P pauses.")
 
 
 def fail(message):
@@ -291,13 +310,15 @@ def check_window(display, exe, linux, assets, folder):
 
 
 def check_error_box(display, exe, folder):
-    empty = os.path.join(folder, "no-assets")
+    empty = os.path.join(folder, "Mes Démos vides")
     os.makedirs(empty, exist_ok=True)
     program = start(exe, [], empty)
-    # First the box that says where the assets were looked for, then the load's own.
+    # First the box that says where the assets were looked for (the working directory, then the
+    # folder of vortan.exe, each named right whatever its letters), then the load's own.
     searched = find_window(display, "Error !", program)
     texts = wine(BOX_TEXT, []).stdout
-    if "Could not find the demo's assets" not in texts:
+    looked = "Looked in:\\n  %s (the working directory)\\n  %s\\n" % (windows_path(empty), windows_path(os.path.dirname(exe)))
+    if "Could not find the demo's assets" not in texts or looked not in texts:
         fail("the search's box: %r" % texts)
     press(searched, "key", "Return")
     box = find_window(display, "Unhandled Exception!\n", program)
@@ -341,12 +362,292 @@ def check_full_screen(display, exe, linux, assets, folder):
     finish(program, "Escape in full screen", 0)
 
 
+def windows_path(path):
+    return subprocess.run(["winepath", "-w", path], capture_output=True, text=True, check=True).stdout.strip()
+
+
+def check_console(exe, folder):
+    """A GUI program whose texts still reach a pipe and the console of cmd."""
+    header = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True, text=True, check=True).stdout
+    if "Subsystem\t\t00000002" not in header:
+        fail("vortan.exe is not a GUI program (subsystem 2)")
+    # Through a pipe, as a script reads it.
+    piped = subprocess.run("wine '%s' --version | cat" % exe, shell=True, capture_output=True, text=True, timeout=120)
+    if not piped.stdout.startswith("vortan "):
+        fail("--version through a pipe: %r" % piped.stdout)
+    bad = wine(exe, ["--no-such-option"])
+    if bad.returncode != 2 or "Usage: vortan" not in bad.stderr or "--no-such-option" not in bad.stderr:
+        fail("a usage error through a pipe: status %d, %r" % (bad.returncode, bad.stderr[:200]))
+    # From cmd, the console a user types in: its output and its errors.
+    shown = subprocess.run(["wine", "cmd", "/c", windows_path(exe), "--help"], capture_output=True, text=True,
+                           timeout=120, cwd=folder)
+    text = shown.stdout.replace("\r", "")
+    if shown.returncode != 0 or "Usage: vortan" not in text or "the folder of vortan.exe" not in text or "XDG" in text:
+        fail("--help from cmd: status %d, %r" % (shown.returncode, text[-400:]))
+    bad = subprocess.run(["wine", "cmd", "/c", windows_path(exe), "--fps", "0"], capture_output=True, text=True,
+                         timeout=120, cwd=folder)
+    if "--fps" not in bad.stdout + bad.stderr or "Usage: vortan" not in bad.stdout + bad.stderr:
+        fail("a usage error from cmd: %r %r" % (bad.stdout[-200:], bad.stderr[-200:]))
+
+
+def resource(exe, kind):
+    return subprocess.run(["wrestool", "-x", "--raw", "-t", str(kind), exe], capture_output=True, check=True).stdout
+
+
+def check_resources(exe):
+    # The icon group: an entry of each size, 16 to 256 (256 is written as 0).
+    group = resource(exe, 14)
+    count = int.from_bytes(group[4:6], "little")
+    sizes = sorted(group[6 + 14 * i] or 256 for i in range(count))
+    if sizes != [16, 24, 32, 48, 64, 128, 256]:
+        fail("the icon group's sizes: %r" % sizes)
+    # The version information, in UTF-16: the product, its description and the program's version.
+    info = resource(exe, 16).decode("utf-16-le", errors="replace")
+    version = wine(exe, ["--version"]).stdout.split()[1]
+    for key, value in [("ProductName", "Vortan"), ("ProductVersion", version), ("FileVersion", version),
+                       ("OriginalFilename", "vortan.exe")]:
+        at = info.find(key)
+        if at < 0 or info[at + len(key):].lstrip("\0")[:len(value)] != value:
+            fail("the version information's %s is not %r" % (key, value))
+    manifest = resource(exe, 24).decode()
+    for wanted in [">PerMonitorV2", ">true/pm<", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
+                   ">UTF-8</activeCodePage>"]:
+        if wanted not in manifest:
+            fail("the manifest has no %r" % wanted)
+    if manifest.count("<supportedOS ") != 4:
+        fail("the manifest names %d systems, not Windows 7, 8, 8.1 and 10/11" % manifest.count("<supportedOS "))
+
+
+def check_zip(zip_path, linux, assets, folder):
+    import zipfile
+    archive = zipfile.ZipFile(zip_path)
+    names = set(archive.namelist())
+    readme = archive.read("vortan/README.txt").decode()
+    if not readme.startswith(WARNING + "\r\n"):
+        fail("README.txt does not start with the photosensitivity warning: %r" % readme[:120])
+    index = archive.read("vortan/LICENSES/README.txt").decode()
+    import re
+    listed = set(re.findall(r"\b(?:[\w.-]+\.txt|LICENSE|COPYING[\w.-]*)\b", index))
+    for name in listed:
+        if "vortan/LICENSES/" + name not in names and "vortan/" + name not in names:
+            fail("LICENSES\\README.txt names %s, which the zip does not hold" % name)
+    for licence in os.listdir(os.path.join(os.path.dirname(assets), "LICENSES")):
+        if "vortan/LICENSES/%s.txt" % licence.removesuffix(".txt") not in names:
+            fail("the zip has no copy of LICENSES/%s" % licence)
+    if "vortan/LICENSE.txt" not in names:
+        fail("the zip has no LICENSE.txt")
+    # Unpacked into a folder with an accented name, started from an empty folder elsewhere.
+    unpacked = os.path.join(folder, "Mes Démos")
+    archive.extractall(unpacked)
+    elsewhere = os.path.join(folder, "elsewhere")
+    os.makedirs(elsewhere, exist_ok=True)
+    program = os.path.join(unpacked, "vortan", "vortan.exe")
+    os.chmod(program, 0o755)
+    result = wine(program, ["--headless", "--frames", "30", "--save-frame", "30:zip-30.png"], elsewhere)
+    if result.returncode != 0:
+        fail("the zip's program from another folder: status %d: %s" % (result.returncode, result.stderr[:300]))
+    linux_frame = saved_frames([linux, "--data", assets], folder, [30], [], "zip-linux")[0]
+    same_picture(os.path.join(elsewhere, "zip-30.png"), linux_frame, "the zip's frame 30 against Linux's")
+
+
+def process_seconds(program):
+    """The processor time the Windows program has used so far, from /proc."""
+    fields = open("/proc/%d/stat" % program.pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def window_tool(*arguments):
+    return wine(WINDOW_TOOL, [str(a) for a in arguments])
+
+
+def check_minimise(display, exe, assets):
+    program = start(exe, [], assets)
+    find_window(display, "Vortan_C", program)
+    time.sleep(1)
+    window_tool("minimize")
+    time.sleep(1)
+    used = process_seconds(program)
+    time.sleep(3)
+    idle = process_seconds(program) - used
+    if idle > 0.3:
+        fail("minimised, the program used %.2f s of processor time in 3 s" % idle)
+    window_tool("restore")
+    used = process_seconds(program)
+    time.sleep(3)
+    busy = process_seconds(program) - used
+    if busy < 0.5:
+        fail("restored, the program used only %.2f s of processor time in 3 s: it does not draw" % busy)
+    window_tool("minimize")
+    time.sleep(1)
+    window_tool("restore")
+    time.sleep(1)
+    window = find_window(display, "Vortan_C", program)
+    send_delete_window(display, window)
+    finish(program, "the close after minimising", 0)
+    errors = program.stderr.read()
+    for line in ["Failed to aquire keyboard.", "Error Aquire of Mouse Failed."]:
+        if errors.count(line) > 2:
+            fail("%r written %d times for two spells minimised" % (line, errors.count(line)))
+
+
+def client_size():
+    return window_tool("client").stdout.strip()
+
+
+def check_alt_enter(display, exe, linux, assets, folder):
+    program = start(exe, ["--freeze", "20"], assets)
+    window = find_window(display, "Vortan_C", program)
+    expected = saved_frames([linux, "--data", assets], folder, [20], [], "altenter")[0]
+    wait_for_picture(window, expected, folder, "the window before Alt+Enter")
+    screen = display.screen()
+    whole = "%dx%d" % (screen.width_in_pixels, screen.height_in_pixels)
+    scale = min(screen.width_in_pixels // WIDTH, screen.height_in_pixels // HEIGHT)
+    for wanted, picture_scale in [(whole, scale), ("640x480", 1)]:
+        press(window, "key", "alt+Return")
+        end = time.monotonic() + TIMEOUT
+        while client_size() != wanted and time.monotonic() < end:
+            time.sleep(0.2)
+        if client_size() != wanted:
+            fail("after Alt+Enter the client area is %s, not %s" % (client_size(), wanted))
+        wait_for_picture(window, expected, folder, "the picture after Alt+Enter", scale=picture_scale)
+    send_delete_window(display, window)
+    finish(program, "the close after Alt+Enter", 0)
+
+
+def check_dpi(display, exe, linux, assets, folder):
+    subprocess.run(["wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", "144", "/f"], capture_output=True, check=True)
+    try:
+        program = start(exe, ["--freeze", "20"], assets)
+        window = find_window(display, "Vortan_C", program)
+        expected = saved_frames([linux, "--data", assets], folder, [20], [], "dpi")[0]
+        x, y, width, height = wait_for_picture(window, expected, folder, "at 144 DPI")
+        if client_size() != "640x480":
+            fail("at 144 DPI the client area is %s" % client_size())
+        window_tool("dpi", 192)
+        if client_size() != "640x480":
+            fail("after WM_DPICHANGED to 192 the client area is %s" % client_size())
+        wait_for_picture(window, expected, folder, "after WM_DPICHANGED")
+        send_delete_window(display, window)
+        finish(program, "the close at 144 DPI", 0)
+    finally:
+        subprocess.run(["wine", "reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"],
+                       capture_output=True)
+
+
+def check_pace(display, exe, assets):
+    program = start(exe, ["--fps", "60", "--frames", "180", "--bench"], assets)
+    finish(program, "--fps 60 in a window", 0)
+    report = program.stdout.read().split()
+    seconds = float(report[3]) if len(report) > 3 and report[0] == "frames" and report[2] == "seconds" else -1
+    if not 2.85 <= seconds <= 3.3:
+        fail("--fps 60 in a window: 180 frames in %.3f s, not 2.85 to 3.3 (%r)" % (seconds, report[:6]))
+    print("wine_test: --fps 60 in a window, 180 frames in %.3f s" % seconds, flush=True)
+
+
+def unix_path(windows):
+    return subprocess.run(["winepath", "-u", windows], capture_output=True, text=True, check=True).stdout.strip()
+
+
+def known_folder(variable):
+    shown = subprocess.run(["wine", "cmd", "/c", "echo", "%" + variable + "%"], capture_output=True, text=True, timeout=120)
+    return unix_path(shown.stdout.strip())
+
+
+UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vortan"
+
+
+def registry_entry():
+    """The installed-apps entry's values as name -> text; None when the key is not there."""
+    query = subprocess.run(["wine", "reg", "query", UNINSTALL_KEY], capture_output=True, text=True, timeout=120)
+    if query.returncode != 0:
+        return None
+    values = {}
+    for line in query.stdout.splitlines():
+        fields = line.strip().split(None, 2)
+        if len(fields) == 3 and fields[1].startswith("REG_"):
+            values[fields[0]] = fields[2]
+    return values
+
+
+def files_under(root, leave_out=None):
+    found = sorted(os.path.relpath(os.path.join(path, name), root) for path, folders, files in os.walk(root)
+                   for name in files + folders)
+    return [name for name in found if leave_out is None or not name.startswith(leave_out)]
+
+
+def check_installer(setup, zip_path, linux, assets, folder):
+    import zipfile
+    programs = os.path.join(known_folder("LOCALAPPDATA"), "Programs")
+    installed = os.path.join(programs, "Vortan")
+    menu = os.path.join(known_folder("APPDATA"), "Microsoft", "Windows", "Start Menu", "Programs")
+    # The uninstaller runs from a copy in the temporary folder, which the system deletes at the next
+    # start: that folder is left out of the comparison of the profile before and after.
+    # %LOCALAPPDATA%\Programs is the system's folder of per-user programs, shared by all of them:
+    # it is there before, and stays.
+    os.makedirs(programs, exist_ok=True)
+    profile = known_folder("USERPROFILE")
+    temporary = os.path.relpath(known_folder("TEMP"), profile)
+    before = files_under(profile, temporary)
+    result = wine(setup, ["/S"])
+    subprocess.run(["wineserver", "-w"], timeout=120)
+    if result.returncode != 0 or not os.path.isfile(os.path.join(installed, "vortan.exe")):
+        fail("the silent install: status %d, no %s" % (result.returncode, installed))
+    # Every file of the zip, and the uninstaller.
+    packed = {name.removeprefix("vortan/") for name in zipfile.ZipFile(zip_path).namelist() if not name.endswith("/")}
+    present = {name.replace(os.sep, "/") for name in files_under(installed) if os.path.isfile(os.path.join(installed, name))}
+    if present != packed | {"uninstall.exe"}:
+        fail("installed files against the zip's: missing %r, more %r" % (sorted(packed - present), sorted(present - packed)))
+    shortcut = os.path.join(menu, "Vortan", "Vortan.lnk")
+    if not os.path.isfile(shortcut):
+        fail("no Start-menu shortcut %s" % shortcut)
+    link = open(shortcut, "rb").read()
+    if "--fps 60".encode("utf-16-le") not in link or "vortan.exe".encode("utf-16-le") not in link.lower():
+        fail("the shortcut does not run vortan.exe --fps 60")
+    reduced = os.path.join(menu, "Vortan", "Vortan (reduced flashing).lnk")
+    if not os.path.isfile(reduced) or "--fps 60 --reduce-flashing".encode("utf-16-le") not in open(reduced, "rb").read():
+        fail("no shortcut with reduced flashing")
+    entry = registry_entry()
+    if entry is None or entry.get("DisplayName") != "Vortan" or "uninstall.exe" not in entry.get("UninstallString", ""):
+        fail("the installed-apps entry: %r" % entry)
+    # The installed program, started from another folder, draws frame 30 as Linux does.
+    elsewhere = os.path.join(folder, "installed-elsewhere")
+    os.makedirs(elsewhere, exist_ok=True)
+    result = wine(os.path.join(installed, "vortan.exe"), ["--headless", "--frames", "30", "--save-frame", "30:frame.png"],
+                  elsewhere)
+    if result.returncode != 0:
+        fail("the installed program: status %d: %s" % (result.returncode, result.stderr[:300]))
+    linux_frame = saved_frames([linux, "--data", assets], folder, [30], [], "installed-linux")[0]
+    same_picture(os.path.join(elsewhere, "frame.png"), linux_frame, "the installed program's frame 30 against Linux's")
+    # The silent uninstall: the program's files, its folder, the shortcuts and the entry go; the
+    # user's profile is as it was before the install.
+    result = wine(os.path.join(installed, "uninstall.exe"), ["/S"])
+    subprocess.run(["wineserver", "-w"], timeout=120)
+    end = time.monotonic() + TIMEOUT
+    while os.path.exists(installed) and time.monotonic() < end:
+        time.sleep(0.2)
+    if os.path.exists(installed) or os.path.exists(os.path.join(menu, "Vortan")):
+        fail("the uninstall left %r" % (files_under(installed) if os.path.exists(installed) else "the menu's folder"))
+    if registry_entry() is not None:
+        fail("the uninstall left the installed-apps entry")
+    after = files_under(profile, temporary)
+    if after != before:
+        fail("the profile after the uninstall: more %r, less %r" % (sorted(set(after) - set(before)),
+                                                                  sorted(set(before) - set(after))))
+
+
 def main():
     global BOX_TEXT
     exe, linux, assets, golden = (os.path.abspath(path) for path in sys.argv[1:5])
     BOX_TEXT = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "box_text.exe")
-    checks = sys.argv[5:] or ["headless", "unicode", "devices", "interrupt", "window", "errorbox", "scale",
-                              "fullscreen"]
+    global WINDOW_TOOL
+    WINDOW_TOOL = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "window_tool.exe")
+    zip_path = os.environ.get("ZIP")
+    setup = os.environ.get("SETUP")
+    checks = sys.argv[5:] or ["headless", "unicode", "devices", "interrupt", "console", "resources", "zip",
+                              "installer", "window", "errorbox", "scale", "fullscreen", "minimise", "altenter", "dpi",
+                              "pace"]
     folder = tempfile.mkdtemp(prefix="vortan-wine-")
     # The first start of Wine's server in a new prefix takes seconds: before anything is timed.
     version = wine(exe, ["--version"])
@@ -361,7 +662,16 @@ def main():
             check_devices(exe, assets, folder)
         if "interrupt" in checks:
             check_interrupt(exe, assets, folder)
-        window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen")]
+        if "console" in checks:
+            check_console(exe, folder)
+        if "resources" in checks:
+            check_resources(exe)
+        if "zip" in checks:
+            check_zip(zip_path, linux, assets, folder)
+        if "installer" in checks:
+            check_installer(setup, zip_path, linux, assets, folder)
+        window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen", "minimise", "altenter",
+                                                    "dpi", "pace")]
         if window_checks:
             from Xlib import display as xdisplay
             display = xdisplay.Display()
@@ -372,6 +682,14 @@ def main():
                     check_error_box(display, exe, folder)
                 elif check == "scale":
                     check_scale(display, exe, linux, assets, folder)
+                elif check == "minimise":
+                    check_minimise(display, exe, assets)
+                elif check == "altenter":
+                    check_alt_enter(display, exe, linux, assets, folder)
+                elif check == "dpi":
+                    check_dpi(display, exe, linux, assets, folder)
+                elif check == "pace":
+                    check_pace(display, exe, assets)
                 else:
                     check_full_screen(display, exe, linux, assets, folder)
         print("wine_test: %s passed" % ", ".join(checks), flush=True)

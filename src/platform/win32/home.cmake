@@ -4,7 +4,7 @@
 if(NOT WIN32)
   message(FATAL_ERROR "VORTAN_HOME=win32 is for Windows builds (-DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake)")
 endif()
-set(home_sources win32_backend.cpp win32_keys.cpp)
+set(home_sources win32_backend.cpp win32_keys.cpp win32_pads.cpp win32_window_modes.cpp)
 set(home_libraries gdi32 user32)
 set(home_definitions)
 set(home_test_sources)

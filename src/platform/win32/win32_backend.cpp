@@ -7,7 +7,9 @@
 #include "platform/backend.h"
 #include "platform/picture_scale.h"
 #include "platform/win32/win32_keys.h"
+#include "platform/win32/win32_pads.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_modes.h"
 
 // Statics without destructors, as everywhere in the platform layer.
 static const wchar_t className[] = L"Vortan_C";
@@ -101,6 +103,26 @@ static int buttonOf(UINT message, WPARAM wParam, bool* down)
     }
 }
 
+// Minimised, the window is inactive for the program, which then waits for messages instead of
+// drawing; restored in front, it is active again.
+static void sizeChanged(Window* window, HWND handle, WPARAM kind)
+{
+    static bool minimised = false;
+    if (kind == SIZE_MINIMIZED) {
+        minimised = true;
+        queue(window, messageActivateApp, 0, 0);
+    } else if (minimised && (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED)) {
+        minimised = false;
+        queue(window, messageActivateApp, GetForegroundWindow() == handle ? 1 : 0, 0);
+    }
+}
+
+// Alt+Enter, once for each press: full screen on or off.
+static bool fullScreenKey(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_SYSKEYDOWN && wParam == VK_RETURN && (lParam & (1 << 29)) != 0 && (lParam & (1 << 30)) == 0;
+}
+
 // Messages of the window as the program's own; the program's procedure gets them from pollEvent.
 static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -114,7 +136,9 @@ static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam
     }
     switch (message) {
     case WM_CLOSE: queue(window, messageClose, 0, 0); return 0;  // the program destroys the window
-    case WM_ACTIVATEAPP: queue(window, messageActivateApp, wParam != 0 ? 1 : 0, 0); return 0;
+    case WM_ACTIVATEAPP: queue(window, messageActivateApp, wParam != 0 && !IsIconic(handle) ? 1 : 0, 0); return 0;
+    case WM_SIZE: sizeChanged(window, handle, wParam); break;
+    case WM_DPICHANGED: keepClientOnDpiChange(handle, window, reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_SETFOCUS: focusChanged(window, true); return 0;
     case WM_KILLFOCUS: focusChanged(window, false); return 0;
     case WM_SHOWWINDOW: queue(window, messageShowWindow, wParam != 0 ? 1 : 0, 0); break;
@@ -127,7 +151,13 @@ static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam
     }
     case WM_ERASEBKGND: return 1;  // the repaint covers the whole client area
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: keyMessage(window, message, lParam); return 0;
-    case WM_SYSKEYDOWN: keyMessage(window, message, lParam); break;  // Alt+F4 still closes
+    case WM_SYSKEYDOWN:
+        if (fullScreenKey(message, wParam, lParam)) {
+            toggleFullScreen(handle, window);
+            return 0;
+        }
+        keyMessage(window, message, lParam);
+        break;  // Alt+F4 still closes
     case WM_SYSCHAR: return 0;  // no beep and no menu for Alt with a letter
     case WM_SYSCOMMAND: if ((wParam & 0xFFF0) == SC_KEYMENU) return 0; break;  // no menu on F10 or Alt
     case WM_MOUSEMOVE: mouseMove(window, lParam); return 0;
@@ -162,17 +192,6 @@ static bool registerClass(HINSTANCE instance)
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// A full-screen window covers the monitor it was made on, whatever its size.
-static void coverMonitor(HWND handle)
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
-    const RECT& area = monitor.rcMonitor;
-    SetWindowPos(handle, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_NOACTIVATE | SWP_NOZORDER);
-}
-
 // Started from Explorer, the program is alone on a console window of its own, which only
 // stands behind the demo: it goes. Started from a command prompt, the prompt's console stays.
 static void leaveOwnConsole()
@@ -187,7 +206,7 @@ static bool openWindow(Window* window, const char* title)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!registerClass(instance)) return false;
-    DWORD style = window->fullScreen ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    DWORD style = window->fullScreen ? fullScreenStyle : windowedStyle;
     RECT outer{window->x, window->y, window->x + window->width, window->y + window->height};
     AdjustWindowRect(&outer, style, FALSE);
     std::wstring caption = wideOf(title);
@@ -200,6 +219,7 @@ static bool openWindow(Window* window, const char* title)
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     window->native = handle;
     if (window->fullScreen) coverMonitor(handle);
+    else fitFrameToClient(handle, window);  // the frame of the monitor's DPI
     leaveOwnConsole();
     return true;
 }
@@ -357,7 +377,11 @@ static void closeDevice(VideoDevice* device)
 static bool openInput() { return true; }
 static void closeInput() {}
 
-static void readKeys(std::uint8_t state[256]) { std::memcpy(state, keys, sizeof keys); }
+static void readKeys(std::uint8_t state[256])
+{
+    std::memcpy(state, keys, sizeof keys);
+    addPadKeys(state);
+}
 
 static void readMouse(MouseState* state)
 {

@@ -1,9 +1,14 @@
-// Where an installed program finds its files, on Windows: the executable's own path; Windows
-// has no shared data folders for it (the zip keeps the assets beside vortan.exe).
+// Where an installed program finds its files, on Windows: the folder of the executable, where the
+// zip and the installer keep the assets; Windows has no shared data folders for it.
 #include <windows.h>
 
 #include "platform/install_paths.h"
 #include "platform/win32/win32_text.h"
+
+const char dataBesideExecutable[] = "";
+const char dataSearchHelp[] =
+    "Without --data the assets come from the working directory or, when it has none, from\n"
+    "the folder of vortan.exe.\n";
 
 std::string sysExecutablePath()
 {

@@ -1,0 +1,77 @@
+; The Windows installer of Vortan, built on Debian with makensis by tools/windows.sh: for the
+; current user only (no administrator), into %LOCALAPPDATA%\Programs\Vortan, with Start-menu
+; shortcuts, an entry among the installed apps and an uninstaller that leaves nothing behind.
+; /S installs and uninstalls silently.
+;   makensis -DVERSION=1.0.0 -DPACKAGE=DIR -DFILES=FILES.nsh -DREMOVE=REMOVE.nsh -DICON=vortan.ico
+;            -DOUTFILE=vortan-1.0.0-setup.exe installer.nsi
+; FILES.nsh installs the package folder's files and REMOVE.nsh deletes exactly those (both
+; written by tools/windows.sh from the folder).
+; A 64-bit installer, as the program is: it runs where vortan.exe runs (64-bit Wine too).
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+ManifestDPIAware true
+Name "Vortan"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Vortan"
+BrandingText "Vortan ${VERSION}"
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Vortan"
+VIAddVersionKey /LANG=1033 "FileDescription" "Vortan ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Vortan developers, MIT License"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortan"
+!define MENU_FOLDER "$SMPROGRAMS\Vortan"
+
+!include "MUI2.nsh"
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEPAGE_TITLE "Vortan ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone watching may be sensitive, start it with reduced flashing (--reduce-flashing) and stop at once if you feel unwell. P pauses.$\r$\n$\r$\nThis installs Vortan, a small real-time 3D demo, for you alone: no administrator is needed."
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+  SetShellVarContext current
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext current
+FunctionEnd
+
+Section "Vortan"
+  SetOutPath "$INSTDIR"
+  !include "${FILES}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  SetOutPath "$INSTDIR"  ; the shortcuts start in the program's folder
+  CreateDirectory "${MENU_FOLDER}"
+  CreateShortcut "${MENU_FOLDER}\Vortan.lnk" "$INSTDIR\vortan.exe" "--fps 60" "$INSTDIR\vortan.exe" 0
+  CreateShortcut "${MENU_FOLDER}\Vortan (reduced flashing).lnk" "$INSTDIR\vortan.exe" "--fps 60 --reduce-flashing" \
+                 "$INSTDIR\vortan.exe" 0
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Vortan"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The Vortan developers"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vortan.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+SectionEnd
+
+Section "Uninstall"
+  Delete "${MENU_FOLDER}\Vortan.lnk"
+  Delete "${MENU_FOLDER}\Vortan (reduced flashing).lnk"
+  RMDir "${MENU_FOLDER}"
+  !include "${REMOVE}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"  ; only when empty: what the user put there stays
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
