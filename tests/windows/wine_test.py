@@ -9,7 +9,9 @@ Checks (all by default):
   unicode     --data in a folder named "données", --save-frame into one named "データ"
   devices     NUL, CON, COM1 are refused as --save-frame targets (status 2)
   interrupt   Ctrl-C (SIGINT to Wine, a console event for the program) ends a --bench run like
-              a close: the report, status 0
+              a close: the report, status 0. Not among the default checks: Wine hands a Unix
+              terminal's Ctrl-C only to console programs, and vortan.exe is a GUI program that
+              attaches to its parent's console (where Windows sends it the event)
   window      the window "Vortan_C": a 640x480 client area whose frozen picture equals the
               headless frame; SPACE and R held give the melted frame; its close, status 0
   errorbox    no assets: the box that says where they were looked for, then the box
@@ -645,7 +647,7 @@ def main():
     WINDOW_TOOL = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "window_tool.exe")
     zip_path = os.environ.get("ZIP")
     setup = os.environ.get("SETUP")
-    checks = sys.argv[5:] or ["headless", "unicode", "devices", "interrupt", "console", "resources", "zip",
+    checks = sys.argv[5:] or ["headless", "unicode", "devices", "console", "resources", "zip",
                               "installer", "window", "errorbox", "scale", "fullscreen", "minimise", "altenter", "dpi",
                               "pace"]
     folder = tempfile.mkdtemp(prefix="vortan-wine-")
