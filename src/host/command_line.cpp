@@ -27,13 +27,26 @@ const char usageText[] =
     "  --bench              print the frame rate and the mean time of each phase at the end\n"
     "  --record FILE        write the run's keys and its frames' checksums to FILE as a replay\n"
     "  --play FILE          play the replay in FILE: its keys, each frame checked against it\n"
+    "  --reduce-flashing    show a smoothed view that flashes less (60 frames a second\n"
+    "                       in a window unless --fps says otherwise); --no-reduce-flashing\n"
+    "                       shows the frames as drawn whatever the system's settings ask\n"
+    "  --flash-report       without a window, judge the frames asked for (--frames, --hold,\n"
+    "                       --play) for flashing as shown at --fps (60) and --scale (1):\n"
+    "                       status 0 when they pass, 1 when they fail\n"
+    "  --flash-report-files A-B:PATTERN\n"
+    "                       judge frames A to B read from PNG files named as --save-frames\n"
+    "                       names them (with --fps, --scale and --reduce-flashing only)\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
     "\n"
     "Without --data the assets come from the working directory or, when it has none, from\n"
     "../share/vortan beside the program, then from vortan/ in the XDG data folders.\n"
     "\n"
-    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
+    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot,\n"
+    "P or Pause pauses and resumes.\n"
+    "WARNING: the demo flashes bright colours over most of the screen many times a second,\n"
+    "which can trigger seizures in people with photosensitive epilepsy; --reduce-flashing\n"
+    "shows it with fewer flashes.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
 
 // A whole decimal number from 1 to 2^63 - 1, nothing else; larger ones are refused, never wrapped.
@@ -109,7 +122,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
         }
         bool takesValue = option == "--data" || option == "--frames" || option == "--freeze" || option == "--hold" || option == "--save-frame" ||
                           option == "--save-frames" || option == "--fps" || option == "--scale" ||
-                          option == "--play" || option == "--record";
+                          option == "--play" || option == "--record" || option == "--flash-report-files";
         if (takesValue && !hasValue) {
             if (i + 1 == argc) {
                 *error = "option " + option + " needs a value";
@@ -149,6 +162,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLin
         } else if (option == "--play" || option == "--record") {
             good = !value.empty();
             (option == "--play" ? commandLine->play : commandLine->record) = value;
+        } else if (option == "--reduce-flashing" || option == "--no-reduce-flashing") {
+            commandLine->reduceFlashing = option == "--reduce-flashing";
+            commandLine->reduceFlashingGiven = true;
+        } else if (option == "--flash-report") {
+            commandLine->flashReport = true;
+        } else if (option == "--flash-report-files") {
+            good = parseSavedRange(value, &commandLine->flashFiles);
+            commandLine->flashReportFiles = true;
         } else if (option == "--fullscreen") {
             commandLine->fullScreen = true;
         } else if (option == "--bench") {

@@ -12,9 +12,11 @@ struct InputDevice;  // one device of it: the keyboard or the mouse
 enum KeyCode : int {
     keyEscape = 0x01,
     keyR = 0x13,
+    keyP = 0x19,
     keySpace = 0x39,
     keyUp = 0xC8,
     keyDown = 0xD0,
+    keyPause = 0xC5,
 };
 
 // A key held by script during frames firstFrame to lastFrame, counted from 1 (--hold).

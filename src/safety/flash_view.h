@@ -6,7 +6,7 @@
 
 // The share of the way the view moves each shown frame: the gentlest that passes the flash
 // rules at 60 frames a second for the demo (plain, melting, enlarged twice and full screen).
-inline constexpr float flashViewRate = 0.25f;
+inline constexpr float flashViewRate = 0.08f;
 
 // shown += rate x (drawn - shown) per channel in linear light, from the first frame as drawn.
 struct FlashView {
