@@ -64,17 +64,19 @@ TEST_F(EnginePause, WhereTheHomePausesItselfTheKeysAreTheDemos)
 
 TEST_F(EnginePause, ThePauseKeysNeverReachTheFrames)
 {
-    ASSERT_TRUE(start());
-    headlessSetKey(keyP, true);
-    theEngine.input.keyboard.holds = {{keyPause, 1, 2}};
-    theEngine.frameLimit = 2;
-    pauseKeysSeen = 0;
-    ASSERT_EQ(theEngine.run(notePauseKeys), 0);
-    EXPECT_EQ(pauseKeysSeen, 0);
-    theEngine.pauseKeys = false;  // where they are not the loop's, they are keys like any other
-    theEngine.frameLimit = 3;
-    ASSERT_EQ(theEngine.run(notePauseKeys), 0);
-    EXPECT_EQ(pauseKeysSeen, 0x80);
+    // Where they are not the loop's (the page pauses itself), they are keys like any other.
+    for (bool loopKeys : {true, false}) {
+        SetUp();
+        ASSERT_TRUE(start());
+        theEngine.pauseKeys = loopKeys;
+        headlessSetKey(keyP, true);
+        theEngine.input.keyboard.holds = {{keyPause, 1, 2}};
+        theEngine.frameLimit = 2;
+        pauseKeysSeen = 0;
+        ASSERT_EQ(theEngine.run(notePauseKeys), 0);
+        EXPECT_EQ(pauseKeysSeen, loopKeys ? 0 : 0x80) << loopKeys;
+        TearDown();
+    }
 }
 
 // Frame 1 black, then white.
