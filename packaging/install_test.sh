@@ -53,7 +53,9 @@ frame)
 desktop)
   entry="$root/share/applications/vortan.desktop"
   desktop-file-validate "$entry" || fail "desktop-file-validate"
-  grep -qx "Exec=$prefix/bin/vortan" "$entry" || fail "Exec is not the installed program"
+  grep -qx "Exec=$prefix/bin/vortan --fps 60" "$entry" || fail "Exec is not the installed program at 60 frames a second"
+  grep -qx "Exec=$prefix/bin/vortan --fps 60 --reduce-flashing" "$entry" || fail "no action with reduced flashing"
+  grep -qx "Name=Play with reduced flashing" "$entry" || fail "the reduced-flashing action has no name"
   grep -qx 'StartupWMClass=vortan' "$entry" || fail "StartupWMClass is not the window's class, vortan"
   grep -qx 'Icon=vortan' "$entry" || fail "Icon is not vortan"
   for size in "${sizes[@]}"; do

@@ -110,7 +110,7 @@ deb.ItsProgramRunsFromAnEmptyFolderAndNamesItsVersion() {
   warnings=$(zcat "$work/unpacked/usr/share/man/man6/vortan.6.gz" | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)
   [[ -z $warnings ]] || fail "the manual page: $warnings" || return 1
   desktop-file-validate "$work/unpacked/usr/share/applications/vortan.desktop" || return 1
-  grep -qx 'Exec=/usr/games/vortan' "$work/unpacked/usr/share/applications/vortan.desktop" || fail "Exec is not /usr/games/vortan"
+  grep -qx 'Exec=/usr/games/vortan --fps 60' "$work/unpacked/usr/share/applications/vortan.desktop" || fail "Exec is not /usr/games/vortan --fps 60"
 }
 
 # Every path under the folders a package may write to, for a comparison before and after.
@@ -128,7 +128,7 @@ deb.InstallAndRemoveAsRootOnAThrowAwayMachine() {
   machineFiles > "$work/before"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$package" || return 1
   local start
-  start=$(sed -n 's/^Exec=//p' /usr/share/applications/vortan.desktop)
+  start=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/applications/vortan.desktop | head -1)
   [[ $start == /usr/games/vortan && -x $start ]] || fail "the desktop entry starts $start" || return 1
   frameMatches /usr/games/vortan || return 1
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vortan || return 1

@@ -29,6 +29,15 @@ const char usageText[] =
     "  --bench              print the frame rate and the mean time of each phase at the end\n"
     "  --record FILE        write the run's keys and its frames' checksums to FILE as a replay\n"
     "  --play FILE          play the replay in FILE: its keys, each frame checked against it\n"
+    "  --reduce-flashing    show a smoothed view that flashes less (60 frames a second\n"
+    "                       in a window unless --fps says otherwise); --no-reduce-flashing\n"
+    "                       shows the frames as drawn whatever the system's settings ask\n"
+    "  --flash-report       without a window, judge the frames asked for (--frames, --hold,\n"
+    "                       --play) for flashing as shown at --fps (60) and --scale (1):\n"
+    "                       status 0 when they pass, 1 when they fail\n"
+    "  --flash-report-files A-B:PATTERN\n"
+    "                       judge frames A to B read from PNG files named as --save-frames\n"
+    "                       names them (with --fps, --scale and --reduce-flashing only)\n"
     "  --help               show this text and exit\n"
     "  --version            show the version and exit\n"
     "\n";
@@ -36,7 +45,11 @@ const char usageText[] =
 // After the home's own sentences on where the assets are looked for (dataSearchHelp).
 static const char usageKeysText[] =
     "\n"
-    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot.\n"
+    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot,\n"
+    "P or Pause pauses and resumes.\n"
+    "WARNING: the demo flashes bright colours over most of the screen many times a second,\n"
+    "which can trigger seizures in people with photosensitive epilepsy; --reduce-flashing\n"
+    "shows it with fewer flashes.\n"
     "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
 
 void printUsage(std::FILE* stream)
@@ -142,6 +155,16 @@ static const OptionRule optionRules[] = {
     {"--bench", false, false, [](const std::string&, CommandLine* c) { return c->bench = true; }},
     {"--play", true, false, [](const std::string& v, CommandLine* c) { return !(c->play = v).empty(); }},
     {"--record", true, false, [](const std::string& v, CommandLine* c) { return !(c->record = v).empty(); }},
+    {"--reduce-flashing", false, false, [](const std::string&, CommandLine* c) { return c->reduceFlashingGiven = c->reduceFlashing = true; }},
+    {"--no-reduce-flashing", false, false, [](const std::string&, CommandLine* c) {
+        c->reduceFlashing = false;
+        return c->reduceFlashingGiven = true;
+    }},
+    {"--flash-report", false, false, [](const std::string&, CommandLine* c) { return c->flashReport = true; }},
+    {"--flash-report-files", true, false, [](const std::string& v, CommandLine* c) {
+        c->flashReportFiles = true;
+        return parseSavedRange(v, &c->flashFiles);
+    }},
     {"--help", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
     {"-h", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
     {"--version", false, false, [](const std::string&, CommandLine* c) { return c->version = true; }},
@@ -200,6 +223,12 @@ static bool checkCombinations(const CommandLine& commandLine, std::string* error
     }
     if (!commandLine.play.empty() && !commandLine.holds.empty()) {
         *error = "--play takes the keys from the replay: give one of --play and --hold";
+        return false;
+    }
+    if (commandLine.reduceFlashingGiven &&
+        std::count(commandLine.options.begin(), commandLine.options.end(), "--reduce-flashing") +
+                std::count(commandLine.options.begin(), commandLine.options.end(), "--no-reduce-flashing") > 1) {
+        *error = "give one of --reduce-flashing and --no-reduce-flashing";
         return false;
     }
     if (commandLine.frames > 0 && !savedFramesWithin(commandLine, commandLine.frames, "--frames " + std::to_string(commandLine.frames), error)) {

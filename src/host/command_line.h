@@ -24,6 +24,11 @@ struct CommandLine {
     bool fullScreen = false;    // --fullscreen
     std::string play;           // --play: a replay to play, empty for none
     std::string record;         // --record: where to write the run's replay, empty for nowhere
+    bool reduceFlashing = false;       // --reduce-flashing: show the smoothed view
+    bool reduceFlashingGiven = false;  // --reduce-flashing or --no-reduce-flashing was given
+    bool flashReport = false;          // --flash-report: judge the drawn (or shown) frames' flashing
+    bool flashReportFiles = false;     // --flash-report-files: judge frames read from PNG files
+    SavedFrameRange flashFiles;        // its frames and their file names
     bool help = false;          // --help
     bool version = false;       // --version
     std::vector<std::string> options;  // the options given, by name ("--fps"), in order

@@ -5,6 +5,8 @@
 #include "host/phase_timer.h"
 #include "host/replay.h"
 #include "platform/font.h"
+#include "safety/flash_analyser.h"
+#include "safety/flash_view.h"
 #include "platform/in.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"
@@ -109,7 +111,7 @@ bool Engine::runPass(FrameCallback frameCallback)
             return false;
         }
         sysDispatchMessage(&message);
-    } else if (active != 0 && (freezeAfter <= 0 || presentedFrames < freezeAfter)) {
+    } else if (active != 0 && !paused && (freezeAfter <= 0 || presentedFrames < freezeAfter)) {
         // A paced loop sleeps until the frame is due, waking now and then for its messages.
         if (!pacer.paced() || pacer.due(FramePacer::Clock::now())) {
             drawFrame(frameCallback);
@@ -162,16 +164,42 @@ static void checkReplayFrame(Engine* engine, std::int64_t frame)
     }
 }
 
+// The loop's own keys are not the demo's: they stay out of the frames and out of recordings,
+// and a replay that holds them does not pass them on.
+static void forgetPauseKeys(Engine* engine)
+{
+    if (!engine->pauseKeys) return;
+    engine->input.keyboard.keyState[keyP] = 0;
+    engine->input.keyboard.keyState[keyPause] = 0;
+}
+
+// What is shown of the drawn frame, once it is saved and checked: the smoothed view in its
+// place, and the frame as shown to the analyser.
+static void showFrame(Engine* engine)
+{
+    if (engine->graphics.backBuffer == nullptr) return;
+    BackBuffer& buffer = *engine->graphics.backBuffer;
+    if (engine->flashView != nullptr) {
+        phaseTimer.start();
+        engine->flashView->show(buffer.words, buffer.width, buffer.height, buffer.pitch);
+        phaseTimer.mark(phaseView);
+    }
+    if (engine->flashAnalyser != nullptr) engine->flashAnalyser->addFrame(buffer.words, buffer.pitch);
+}
+
 void Engine::drawFrame(FrameCallback frameCallback)
 {
     input.keyboard.read();
+    forgetPauseKeys(this);
     if (replay != nullptr) replay->takeKeys(presentedFrames + 1, input.keyboard.keyState);
+    forgetPauseKeys(this);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
     if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, presentedFrames + 1);
     if (replay != nullptr) checkReplayFrame(this, presentedFrames + 1);
+    if (flashView != nullptr || flashAnalyser != nullptr) showFrame(this);
     phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);
@@ -207,6 +235,10 @@ std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam
         return 0;
     case messageKeyDown:
         if (wParam == keyEscape && theEngine.fullScreen) sysPostMessage(window, messageClose, 0, 0);
+        if ((wParam == keyP || wParam == keyPause) && lParam == 0 && theEngine.pauseKeys) {
+            theEngine.paused = !theEngine.paused;
+            theEngine.pacer.restart();  // the next frame is due at once, on a fresh grid
+        }
         return sysDefaultWindowProcedure(window, message, wParam, lParam);
     default:
         return sysDefaultWindowProcedure(window, message, wParam, lParam);

@@ -15,6 +15,8 @@
 
 struct Window;
 struct ReplayRun;
+struct FlashView;
+struct FlashAnalyser;
 
 // Called once per rendered frame with the engine's frameContext.
 using FrameCallback = void (*)(void* context);
@@ -49,6 +51,10 @@ struct Engine {
     int windowScale = 1;                   // the window is so many times the picture's size
     bool fullScreen = false;               // the window covers the screen; Escape closes it
     ReplayRun* replay = nullptr;           // the replay played or recorded (--play, --record), if any
+    FlashView* flashView = nullptr;        // shown instead of the drawn frames (--reduce-flashing), if any
+    FlashAnalyser* flashAnalyser = nullptr;  // judges the frames as shown (--flash-report), if any
+    bool paused = false;                   // P or Pause: no frame is drawn, the picture stands still
+    bool pauseKeys = true;                 // P and Pause pause the loop (not where the home pauses itself)
 
     ~Engine();
 
@@ -73,7 +79,8 @@ struct Engine {
 
 // The window procedure of the engine's window: destroy posts the quit message, activation is
 // stored in theEngine.active, Escape closes a full-screen window (which has no close button),
-// everything else gets the default handling.
+// P and Pause pause and resume the loop (theEngine.pauseKeys), everything else gets the
+// default handling.
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The one engine of the program. Inline, so that it is constructed before any global object

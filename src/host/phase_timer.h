@@ -1,4 +1,5 @@
-// Time spent in each phase of a frame, for the --bench report (checksum: only when a replay is played or recorded).
+// Time spent in each phase of a frame, for the --bench report (checksum: only when a replay is played or
+// recorded; view: only with --reduce-flashing).
 #pragma once
 
 #include <chrono>
@@ -11,11 +12,12 @@ enum FramePhase : int {
     phaseMelt,
     phasePresent,
     phaseChecksum,
+    phaseView,  // the smoothed view of --reduce-flashing: only when it is shown
     phaseCount,
 };
 
 inline constexpr const char* framePhaseNames[phaseCount] = {
-    "background", "text", "pipeline", "triangles", "melt", "present", "checksum",
+    "background", "text", "pipeline", "triangles", "melt", "present", "checksum", "view",
 };
 
 struct PhaseTimer {

@@ -13,6 +13,7 @@
 #include "host/command_line.h"
 #include "host/data_folder.h"
 #include "host/error.h"
+#include "host/flash_report.h"
 #include "host/phase_timer.h"
 #include "host/replay.h"
 #include "host/saved_frame_files.h"
@@ -22,6 +23,8 @@
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
+#include "safety/flash_analyser.h"
+#include "safety/flash_view.h"
 
 static int badCommandLine(const std::string& reason)
 {
@@ -105,6 +108,7 @@ static void printBenchReport(std::int64_t frames, double seconds)
     std::printf("frames %" PRId64 " seconds %.3f fps %.1f\n", frames, seconds, seconds > 0 ? count / seconds : 0.0);
     for (int phase = 0; phase < phaseCount; ++phase) {
         if (phase == phaseChecksum && theEngine.replay == nullptr) continue;  // only replays take checksums
+        if (phase == phaseView && theEngine.flashView == nullptr) continue;   // only a smoothed view
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
@@ -142,6 +146,54 @@ static bool allFramesSaved()
 // What the run keeps between its start, its passes and its finish.
 static ProgramParts runningParts;
 static bool benchReport = false;
+static FlashView* shownView = nullptr;          // --reduce-flashing
+static FlashAnalyser* reportAnalyser = nullptr;  // --flash-report
+
+// The options that --flash-report-files takes besides itself; null when all are good.
+static const char* flashFilesConflict(const CommandLine& commandLine)
+{
+    for (const std::string& option : commandLine.options) {
+        if (option != "--flash-report-files" && option != "--fps" && option != "--scale" && option != "--reduce-flashing" &&
+            option != "--no-reduce-flashing") {
+            return option.c_str();
+        }
+    }
+    return nullptr;
+}
+
+// --flash-report runs without a window and judges at its own scale; the checks that follow see
+// a headless run of picture size.
+static bool prepareFlashReport(CommandLine* commandLine, int* judgedScale, std::string* error)
+{
+    *judgedScale = commandLine->scale;
+    if (!commandLine->flashReport) return true;
+    if (commandLine->fullScreen) *error = "--flash-report judges full screen at its factor: give it with --scale";
+    if (commandLine->freeze > 0) *error = "--flash-report draws every frame: --freeze does not go with it";
+    if (commandLine->frames == 0 && commandLine->play.empty()) *error = "--flash-report needs --frames or --play";
+    commandLine->headless = true;
+    commandLine->scale = 1;
+    return error->empty();
+}
+
+// Reduced flashing as the command line says, or, in a window where it says nothing, as the
+// system's settings ask; its view and the report's analyser.
+static void prepareShownFrames(const CommandLine& commandLine, int judgedScale)
+{
+    bool reduce = commandLine.reduceFlashingGiven ? commandLine.reduceFlashing
+                                                  : !commandLine.headless && sysLessMotionWanted();
+    if (reduce) shownView = new FlashView;
+    if (commandLine.flashReport) {
+        int rate = commandLine.fps > 0 ? commandLine.fps : flashReportRate;
+        reportAnalyser = new FlashAnalyser(640, 480, rate, judgedScale);
+    }
+    theEngine.flashView = shownView;
+    theEngine.flashAnalyser = reportAnalyser;
+    // What is shown comes at 60 frames a second unless --fps says otherwise (where this home
+    // paces its frames by our clock); a report judges at its rate but draws unpaced.
+    int fps = commandLine.fps;
+    if (fps == 0 && reduce && !commandLine.headless && platformRefusal(platformWindow, "--fps") == nullptr) fps = flashReportRate;
+    theEngine.pacer.setRate(commandLine.flashReport ? 0 : fps);
+}
 static std::chrono::steady_clock::time_point loopStart;
 // When the last frame was presented: the report's time ends there, not after the window's close
 // (which Wine without a window manager makes last two seconds).
@@ -160,6 +212,17 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         if (commandLine.help) printUsage(stdout);
         if (!commandLine.help) std::printf("vortan %s\n", programVersion());
         *status = checkedOutput(0);
+        return false;
+    }
+    if (commandLine.flashReportFiles) {
+        const char* other = flashFilesConflict(commandLine);
+        *status = other != nullptr ? badCommandLine(std::string(other) + " does not go with --flash-report-files")
+                                   : checkedOutput(runFlashReportFiles(commandLine));
+        return false;
+    }
+    int judgedScale = 1;
+    if (!prepareFlashReport(&commandLine, &judgedScale, &error)) {
+        *status = badCommandLine(error);
         return false;
     }
     PlatformKind kind = commandLine.headless ? platformHeadless : platformWindow;
@@ -194,7 +257,8 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     theEngine.freezeAfter = commandLine.freeze;
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.savedRanges = commandLine.savedRanges;
-    theEngine.pacer.setRate(commandLine.fps);
+    prepareShownFrames(commandLine, judgedScale);
+    theEngine.pauseKeys = !platformPausesItself();
     theEngine.windowScale = commandLine.scale;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;
@@ -239,6 +303,10 @@ int programFinish()
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
     status = finishReplay(theEngine.presentedFrames, status);
+    if (reportAnalyser != nullptr) {
+        int verdict = printFlashReport(*reportAnalyser, shownView != nullptr);
+        if (status == 0) status = verdict;
+    }
     return checkedOutput(status);
 }
 

@@ -78,6 +78,7 @@ struct PlatformBackend {
     void (*readMouse)(MouseState* state);  // motion and wheel since the last call
     int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop
     std::span<const RefusedOption> refusedOptions = {};  // what this home cannot do; none by default
+    bool pausesItself = false;  // the home pauses the program by its own means (platformPausesItself)
 };
 
 extern const PlatformBackend headlessBackend;

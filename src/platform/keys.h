@@ -5,7 +5,9 @@
 enum KeyNumber : int {
     keyEscape = 0x01,
     keyR = 0x13,
+    keyP = 0x19,
     keySpace = 0x39,
+    keyPause = 0xC5,
     keyUp = 0xC8,
     keyLeft = 0xCB,
     keyRight = 0xCD,

@@ -12,6 +12,9 @@ enum PlatformKind : int {
 void selectPlatform(PlatformKind kind);
 // False in a build with no window backend, where only headless runs are possible.
 bool platformHasWindow();
+// True where the chosen home pauses the program by its own means (the page, with its own keys
+// and button): there P and Pause are not the loop's. The program entry asks after selectPlatform.
+bool platformPausesItself();
 // Why the backend of that kind cannot honour a command-line option ("--fps"), for the usage
 // error; null when it can. What differs between homes is said here, not in the program.
 const char* platformRefusal(PlatformKind kind, const char* option);

@@ -88,6 +88,11 @@ bool sysCursorPosition(std::int32_t* x, std::int32_t* y);
 // known (no display, or a home without screens). The program entry checks --scale against it.
 bool sysScreenSize(int* width, int* height);
 
+// True when the person has asked the system for less animation (on Windows, "Show animations in
+// Windows" turned off); false where there is no such setting. The program entry asks once, and
+// shows a window with reduced flashing then, unless the command line says otherwise.
+bool sysLessMotionWanted();
+
 // Runs the program's loop: pass until it returns false, then finish, whose status it returns.
 // On the desktop it returns when the loop has ended; in a browser, whose animation callback
 // calls pass, it returns at once. The program entry calls it after a good start.

@@ -18,3 +18,5 @@ const char* platformRefusal(PlatformKind kind, const char* option)
 {
     return refusalOf(kind == platformWindow ? *windowBackend() : headlessBackend, option);
 }
+
+bool platformPausesItself() { return backend().pausesItself; }

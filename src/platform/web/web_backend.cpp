@@ -512,6 +512,7 @@ const PlatformBackend webBackend = {
     .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
     .refusedOptions = refusedOptions,
+    .pausesItself = true,  // the page's own keys and button pause it
 };
 
 // This build's window backend.

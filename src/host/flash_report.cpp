@@ -1,0 +1,72 @@
+// Printing the analyser's figures, and judging frames that come from files.
+#include "host/flash_report.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "platform/png_file.h"
+#include "safety/flash_analyser.h"
+#include "safety/flash_view.h"
+
+static void printRule(const char* rule, const FlashAnalyser& analyser, const FlashFigures& figures)
+{
+    if (figures.worstLastFrame == 0) {
+        std::printf("%s flashes: no pixel flashes more than %d times in any second\n", rule, flashesAllowed);
+        return;
+    }
+    std::int64_t last = figures.worstLastFrame;
+    std::int64_t first = std::max<std::int64_t>(1, last - analyser.framesPerSecond + 1);
+    double rate = analyser.framesPerSecond;
+    std::printf("%s flashes: worst second frames %" PRId64 "-%" PRId64 " (%.2f-%.2f s): %.1f%% of a field flashing "
+                "more than %d times; %" PRId64 " of %" PRId64 " seconds over %d%%\n",
+                rule, first, last, static_cast<double>(first - 1) / rate, static_cast<double>(last) / rate,
+                figures.worstShare * 100.0, flashesAllowed, figures.failingSeconds, analyser.frames, 100 / fieldShareDivisor);
+}
+
+int printFlashReport(const FlashAnalyser& analyser, bool reduced)
+{
+    printRule("general", analyser, analyser.figures[flashGeneral]);
+    printRule("red", analyser, analyser.figures[flashRed]);
+    std::printf("flash: %s: general %.1f%%, red %.1f%% of a field (%d%% allowed); %" PRId64 " frames at %d fps, scale %d, %s\n",
+                analyser.passed() ? "pass" : "fail", analyser.figures[flashGeneral].worstShare * 100.0,
+                analyser.figures[flashRed].worstShare * 100.0, 100 / fieldShareDivisor, analyser.frames,
+                analyser.framesPerSecond, analyser.scale, reduced ? "with reduced flashing" : "as drawn");
+    return analyser.passed() ? 0 : 1;
+}
+
+int runFlashReportFiles(const CommandLine& commandLine)
+{
+    const SavedFrameRange& range = commandLine.flashFiles;
+    int rate = commandLine.fps > 0 ? commandLine.fps : flashReportRate;
+    std::vector<FlashAnalyser> analyser;  // made with the first frame's size
+    FlashView view;
+    std::vector<std::uint32_t> words;
+    int firstWidth = 0;
+    int firstHeight = 0;
+    for (std::int64_t frame = range.first; frame <= range.last; ++frame) {
+        std::string path = framePath(range.pattern, frame);
+        std::string error;
+        int width = 0;
+        int height = 0;
+        if (!readPng(path.c_str(), &words, &width, &height, &error)) {
+            std::fprintf(stderr, "vortan: cannot read frame %" PRId64 " from %s: %s\n", frame, path.c_str(), error.c_str());
+            return 2;
+        }
+        if (analyser.empty()) {
+            analyser.emplace_back(width, height, rate, commandLine.scale);
+            firstWidth = width;
+            firstHeight = height;
+        } else if (width != firstWidth || height != firstHeight) {
+            std::fprintf(stderr, "vortan: frame %" PRId64 " (%s) is %dx%d, frame %" PRId64 " %dx%d: the frames must be one size\n",
+                         frame, path.c_str(), width, height, range.first, firstWidth, firstHeight);
+            return 2;
+        }
+        if (commandLine.reduceFlashing) view.show(words.data(), width, height, width * 4);
+        analyser.front().addFrame(words.data(), width * 4);
+    }
+    return printFlashReport(analyser.front(), commandLine.reduceFlashing);
+}

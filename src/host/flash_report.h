@@ -1,0 +1,17 @@
+// The flash report: the frames of a run or of PNG files judged as shown, the figures printed.
+#pragma once
+
+struct CommandLine;
+struct FlashAnalyser;
+
+// Prints the worst second and the largest share of a field flashing too often under each rule,
+// then "flash: pass ..." or "flash: fail ..."; returns 0 for a pass, 1 for a fail.
+int printFlashReport(const FlashAnalyser& analyser, bool reduced);
+
+// --flash-report-files: reads the frames one by one, judges them (through the smoothed view
+// with --reduce-flashing) and prints the report. Returns its status, or 2 after a line on
+// standard error when a file cannot be read or its size differs from the first's.
+int runFlashReportFiles(const CommandLine& commandLine);
+
+// The frames a second at which flashes are judged when --fps is not given.
+inline constexpr int flashReportRate = 60;

@@ -1,0 +1,188 @@
+// The program's flash report on frames of known answer and on the demo, and the smoothed view
+// that changes what is shown and nothing else.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/png_file.h"
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+#ifndef VORTAN_FLASH_FRAMES
+#define VORTAN_FLASH_FRAMES 600
+#endif
+
+static ProgramRun vortan(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> all = {VORTAN_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(VORTAN_PROGRAM, all);
+}
+
+static std::string lastLine(const std::string& text)
+{
+    std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// The share (in percent) that the last line gives for a rule ("general" or "red").
+static double shareOf(const std::string& line, const std::string& rule)
+{
+    std::size_t at = line.find(rule + " ");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + rule.size() + 1));
+}
+
+struct Sequence {
+    const char* what;
+    std::uint32_t a;
+    std::uint32_t b;
+    int flashesPerSecond;
+    bool square;  // only a 120x90 square flashes, on grey
+    int scale;
+    int status;
+};
+
+// Writes 90 frames of 200x150 (a second and a half at 60 a second) to folder/NN.png.
+static void writeSequence(const Sequence& sequence, const fs::path& folder)
+{
+    std::vector<std::uint32_t> words(200 * 150);
+    for (int frame = 0; frame < 90; ++frame) {
+        std::uint32_t colour = (frame * 2 * sequence.flashesPerSecond / 60) % 2 == 0 ? sequence.a : sequence.b;
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                bool inside = !sequence.square || (x >= 40 && x < 160 && y >= 30 && y < 120);
+                words[y * 200 + x] = inside ? colour : 0xFF808080u;
+            }
+        }
+        std::string error;
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.png", frame + 1);
+        ASSERT_TRUE(writePng((folder / name).c_str(), words.data(), 200, 150, 800, &error)) << error;
+    }
+}
+
+TEST(FlashReport, FramesFromFilesOfKnownAnswer)
+{
+    const Sequence sequences[] = {
+        {"black and white, 6 a second", 0xFF000000u, 0xFFFFFFFFu, 6, false, 1, 1},
+        {"black and white, 2 a second", 0xFF000000u, 0xFFFFFFFFu, 2, false, 1, 0},
+        {"a square 10 a second at 1x", 0xFF000000u, 0xFFFFFFFFu, 10, true, 1, 0},
+        {"the same square at 4x", 0xFF000000u, 0xFFFFFFFFu, 10, true, 4, 1},
+        {"red against a grey of its luminance", 0xFFFF0000u, 0xFF7F7F7Fu, 5, false, 1, 1},
+        {"white against a grey of luminance 0.83", 0xFFFFFFFFu, 0xFFEBEBEBu, 10, false, 1, 0},
+    };
+    ScratchFolder scratch;
+    for (const Sequence& sequence : sequences) {
+        fs::path folder = fs::path(scratch.path) / std::to_string(&sequence - sequences);
+        fs::create_directory(folder);
+        writeSequence(sequence, folder);
+        ProgramRun run = vortan({"--flash-report-files", "1-90:" + (folder / "%02d.png").string(), "--scale",
+                                 std::to_string(sequence.scale)});
+        EXPECT_EQ(run.status, sequence.status) << sequence.what << "\n" << run.out << run.errors;
+        std::string last = lastLine(run.out);
+        EXPECT_EQ(last.rfind(sequence.status == 0 ? "flash: pass: " : "flash: fail: ", 0), 0u) << sequence.what << ": " << last;
+        if (sequence.a == 0xFFFF0000u) EXPECT_EQ(shareOf(last, "general"), 0.0) << "the red rule alone: " << last;
+    }
+}
+
+TEST(FlashReport, FilesThatCannotBeJudged)
+{
+    ScratchFolder scratch;
+    fs::path folder(scratch.path);
+    writeSequence({"", 0xFF000000u, 0xFFFFFFFFu, 6, false, 1, 1}, folder);
+    std::string pattern = (folder / "%02d.png").string();
+    ProgramRun missing = vortan({"--flash-report-files", "1-91:" + pattern});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.errors.find("cannot read frame 91 from " + (folder / "91.png").string()), std::string::npos) << missing.errors;
+    std::vector<std::uint32_t> small(10 * 10, 0xFF000000u);
+    std::string error;
+    ASSERT_TRUE(writePng((folder / "03.png").c_str(), small.data(), 10, 10, 40, &error)) << error;
+    ProgramRun sizes = vortan({"--flash-report-files", "1-5:" + pattern});
+    EXPECT_EQ(sizes.status, 2);
+    EXPECT_NE(sizes.errors.find("frame 3"), std::string::npos) << sizes.errors;
+    ProgramRun other = vortan({"--flash-report-files", "1-2:" + pattern, "--frames", "3"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.errors.find("--frames does not go with --flash-report-files"), std::string::npos) << other.errors;
+    ProgramRun noFrames = vortan({"--flash-report", "--data", VORTAN_ASSETS});
+    EXPECT_EQ(noFrames.status, 2);
+    EXPECT_NE(noFrames.errors.find("--flash-report needs --frames or --play"), std::string::npos) << noFrames.errors;
+}
+
+// The background flashes over nearly every field, and its saturated reds over most of one: the
+// figures are the background's, whatever the status line's face draws.
+TEST(FlashReport, TheDemoAsDrawnFailsAndItsReducedViewPasses)
+{
+    ProgramRun drawn = vortan({"--flash-report", "--data", VORTAN_ASSETS, "--frames", "180"});
+    EXPECT_EQ(drawn.status, 1) << drawn.out << drawn.errors;
+    std::string last = lastLine(drawn.out);
+    EXPECT_GE(shareOf(last, "general"), 95.0) << last;
+    EXPECT_GE(shareOf(last, "red"), 50.0) << last;
+    EXPECT_NE(drawn.out.find("general flashes: worst second frames "), std::string::npos) << drawn.out;
+
+    const std::string frames = std::to_string(VORTAN_FLASH_FRAMES);
+    const std::vector<std::vector<std::string>> views = {
+        {"--scale", "2"},
+        {"--hold", "SPACE@1-" + frames, "--hold", "R@1", "--hold", "R@" + std::to_string(VORTAN_FLASH_FRAMES / 2)},
+    };
+    for (const auto& options : views) {
+        std::vector<std::string> arguments = {"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames", frames};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ProgramRun shown = vortan(arguments);
+        EXPECT_EQ(shown.status, 0) << options[0] << "\n" << shown.out << shown.errors;
+        EXPECT_NE(lastLine(shown.out).find("with reduced flashing"), std::string::npos) << shown.out;
+    }
+}
+
+static std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names of the --bench report's lines ("background", "present", ...).
+static std::vector<std::string> benchLines(const std::string& out)
+{
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        std::size_t end = out.find('\n', at);
+        names.push_back(out.substr(at, out.find(' ', at) - at));
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return names;
+}
+
+TEST(FlashReport, ReducedFlashingChangesNeitherSavedFramesNorReplaysNorTheBench)
+{
+    ScratchFolder scratch;
+    std::string runs[2];
+    for (int reduced = 0; reduced < 2; ++reduced) {
+        fs::path folder = fs::path(scratch.path) / std::to_string(reduced);
+        fs::create_directory(folder);
+        std::vector<std::string> arguments = {"--headless", "--data", VORTAN_ASSETS, "--frames", "40", "--hold", "SPACE@10-40",
+                                              "--hold", "R@20", "--save-frames", "1-40:" + (folder / "%02d.png").string(),
+                                              "--record", (folder / "run.vrp").string(), "--bench"};
+        if (reduced == 1) arguments.push_back("--reduce-flashing");
+        ProgramRun run = vortan(arguments);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        runs[reduced] = run.out;
+    }
+    for (int frame = 1; frame <= 40; ++frame) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.png", frame);
+        std::string plain = contents(fs::path(scratch.path) / "0" / name);
+        ASSERT_FALSE(plain.empty()) << name;
+        EXPECT_EQ(contents(fs::path(scratch.path) / "1" / name), plain) << name;
+    }
+    EXPECT_EQ(contents(fs::path(scratch.path) / "1" / "run.vrp"), contents(fs::path(scratch.path) / "0" / "run.vrp"));
+    std::vector<std::string> plainBench = benchLines(runs[0]);
+    plainBench.push_back("view");  // the view's own cost, and only that, is added
+    EXPECT_EQ(benchLines(runs[1]), plainBench) << runs[1];
+}
