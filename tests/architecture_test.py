@@ -3,11 +3,12 @@
 
   architecture_test.py arrows SRC    no arrow back up: a room includes only itself and the rooms
                                      beneath it (math and platform at the bottom, then camera,
-                                     pipeline, surface, host, scene, and main above them all)
+                                     pipeline, surface and safety, host, scene, and main above them all)
   architecture_test.py native SRC    the operating system's and the window system's headers
                                      (SDL, X11, Windows, the browser, POSIX) only in src/platform/
   architecture_test.py globals SRC   every global a header declares (extern) is defined in
-                                     exactly one source file, whichever home it belongs to
+                                     exactly one source file, whichever home it belongs to (an
+                                     operating-system service once more in platform/win32/)
 
 Each prints what breaks the rule and exits 1, or prints "passed".
 """
@@ -16,7 +17,7 @@ import re
 import sys
 
 # Each room's floor: a room may include those of a lower floor, and itself.
-FLOORS = {"math": 0, "platform": 0, "camera": 1, "pipeline": 2, "surface": 3, "host": 4, "scene": 5, "main.cpp": 6}
+FLOORS = {"math": 0, "platform": 0, "camera": 1, "pipeline": 2, "surface": 3, "safety": 3, "host": 4, "scene": 5, "main.cpp": 6}
 NATIVE = re.compile(r"#include\s*<(SDL[^>]*|X11/[^>]*|windows\.h|shellapi\.h|timeapi\.h|io\.h|emscripten[^>]*|unistd\.h|"
                     r"fcntl\.h|sys/[^>]*|signal\.h|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|termios\.h)>")
 OUR_INCLUDE = re.compile(r'#include\s*"([a-z_]+)/')
@@ -65,7 +66,11 @@ def check_globals(top):
             definition = re.compile(r"^(?!extern\b|static\b|return\b)[A-Za-z_][\w:<>, \t\*&]*?[ \t\*&]" + name +
                                     r"[ \t]*(\[[^\]]*\])?[ \t]*(=|;|\{|\()", re.M)
             defined = [path for path, source in files if path.endswith(".cpp") and definition.search(source)]
-            if len(defined) != 1:
+            # A service of the operating system has a POSIX form and a Windows form (in
+            # platform/win32/), built one at a time: once in each.
+            windows = [path for path in defined if path.startswith(os.path.join("platform", "win32") + os.sep)]
+            posix = [path for path in defined if path not in windows]
+            if len(posix) != 1 or len(windows) > 1:
                 faults.append("%s (declared in %s) is defined in %d files: %s" % (name, header, len(defined), ", ".join(defined)))
     return faults
 
