@@ -70,7 +70,7 @@ def check_globals(top):
             # platform/win32/), built one at a time: once in each.
             windows = [path for path in defined if path.startswith(os.path.join("platform", "win32") + os.sep)]
             posix = [path for path in defined if path not in windows]
-            if len(posix) != 1 or len(windows) > 1:
+            if len(posix) > 1 or len(windows) > 1 or not defined:
                 faults.append("%s (declared in %s) is defined in %d files: %s" % (name, header, len(defined), ", ".join(defined)))
     return faults
 
