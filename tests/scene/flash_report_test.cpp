@@ -88,7 +88,9 @@ TEST(FlashReport, FramesFromFilesOfKnownAnswer)
         EXPECT_EQ(run.status, sequence.status) << sequence.what << "\n" << run.out << run.errors;
         std::string last = lastLine(run.out);
         EXPECT_EQ(last.rfind(sequence.status == 0 ? "flash: pass: " : "flash: fail: ", 0), 0u) << sequence.what << ": " << last;
-        if (sequence.a == 0xFFFF0000u) EXPECT_EQ(shareOf(last, "general"), 0.0) << "the red rule alone: " << last;
+        if (sequence.a == 0xFFFF0000u) {
+            EXPECT_EQ(shareOf(last, "general"), 0.0) << "the red rule alone: " << last;
+        }
     }
 }
 

@@ -107,7 +107,10 @@ TEST_F(InstalledData, AListTooLongForTheBoxSaysHowManyFoldersItLeavesOut)
 {
     std::string folders;
     const int count = 200;
-    for (int i = 0; i < count; ++i) folders += (i == 0 ? "" : ":") + (system / ("folder-" + std::to_string(i))).string();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) folders += ':';
+        folders += (system / ("folder-" + std::to_string(i))).string();
+    }
     RunSettings settings;
     settings.folder = here.string();
     settings.display = false;
