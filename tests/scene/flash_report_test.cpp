@@ -17,12 +17,7 @@ namespace fs = std::filesystem;
 #define VORTAN_FLASH_FRAMES 600
 #endif
 
-static ProgramRun vortan(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> all = {VORTAN_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return runProgram(VORTAN_PROGRAM, all);
-}
+static ProgramRun vortan(const std::vector<std::string>& arguments) { return runProgram(VORTAN_PROGRAM, arguments); }
 
 static std::string lastLine(const std::string& text)
 {
