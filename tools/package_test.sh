@@ -59,7 +59,7 @@ setup.EachPurposeListsOnlyWhatItsCommandNeeds() {
 }
 
 deb.ListsTheInstalledFiles() {
-  dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./||' > "$work/contents"
+  dpkg-deb -c "$package" | awk '{print $6}' | sed 's|^\./||' | grep -v '^$' > "$work/contents"
   local expected=(usr/games/vortan usr/share/vortan/img/lsd-1.bmp usr/share/vortan/img/lsd-2.bmp
     usr/share/vortan/mesh/tank1.plg usr/share/applications/vortan.desktop usr/share/man/man6/vortan.6.gz
     usr/share/doc/vortan/copyright usr/share/doc/vortan/changelog.gz usr/share/doc/vortan/README.md
