@@ -18,10 +18,6 @@ struct StandInPad {
     WORD buttons;
 };
 static StandInPad standIn[4];
-static const int keySpace = keyCodeOfName("SPACE");
-static const int keyR = keyCodeOfName("R");
-static const int keyUp = keyCodeOfName("UP");
-static const int keyDown = keyCodeOfName("DOWN");
 static int calls[4];
 
 static unsigned long __stdcall standInState(unsigned long slot, _XINPUT_STATE* state)
