@@ -430,7 +430,8 @@ def check_zip(zip_path, linux, assets, folder):
         fail("README.txt does not start with the photosensitivity warning: %r" % readme[:120])
     index = archive.read("vortan/LICENSES/README.txt").decode()
     import re
-    listed = set(re.findall(r"\b(?:[\w.-]+\.txt|LICENSE|COPYING[\w.-]*)\b", index))
+    # File names alone: a path such as packaging/licences.txt names a file of the source tree.
+    listed = set(re.findall(r"(?<![\w/.-])(?:[\w.-]+\.txt|LICENSE|COPYING[\w.-]*)\b", index))
     for name in listed:
         if "vortan/LICENSES/" + name not in names and "vortan/" + name not in names:
             fail("LICENSES\\README.txt names %s, which the zip does not hold" % name)
