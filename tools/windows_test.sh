@@ -38,7 +38,11 @@ export WINEDEBUG=-all
 # Wine would copy the installer's Start-menu shortcuts into this machine's own desktop menus.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# One server for the whole run: a server that ends a few seconds after its last program can be
+# going away just as the next test program connects ("recvmsg: Connection reset by peer").
+wineserver -p
 wineboot -i > /dev/null 2>&1
 
 # No random value of the program from the C library: Windows' rand() is another generator.
