@@ -17,9 +17,6 @@
 #include "surface/cross_fade_rows.h"
 #include "surface/frame_surface.h"
 
-// Pixels blended in one go by the portable kernel; their channel bytes wait on the stack.
-constexpr int crossFadeChunk = 256;
-
 // One blended channel byte: the low 8 bits of trunc(b * keep + a * alpha), keep = 1 - alpha,
 // after values above 255 became 255. A value below -2^31 is a float whose representable
 // neighbours lie at least 256 apart, so its truncation is a multiple of 256 with low byte 0:
@@ -36,22 +33,7 @@ static inline std::uint8_t blendChannel(std::uint8_t a, std::uint8_t b, float ke
 void crossFadeRowPortable(const RgbPixel* a, const RgbPixel* b, int count, float alpha, std::uint32_t* target)
 {
     const float keep = 1.0f - alpha;
-    std::uint8_t channels[3 * crossFadeChunk];
-    while (count > 0) {
-        int run = std::min(count, crossFadeChunk);
-        // The pixels are runs of red, green, blue bytes; every byte is blended alike.
-        const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
-        const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
-        for (int i = 0; i < 3 * run; ++i) channels[i] = blendChannel(aBytes[i], bBytes[i], keep, alpha);
-        for (int i = 0; i < run; ++i) {
-            target[i] = 0xFF000000u | std::uint32_t{channels[3 * i]} << 16 |
-                        std::uint32_t{channels[3 * i + 1]} << 8 | channels[3 * i + 2];
-        }
-        a += run;
-        b += run;
-        target += run;
-        count -= run;
-    }
+    blendRowByChannels(a, b, count, target, [&](std::uint8_t x, std::uint8_t y) { return blendChannel(x, y, keep, alpha); });
 }
 
 #if VORTAN_CROSS_FADE_AVX2

@@ -1,7 +1,35 @@
-// Where the cross-fade's 128-bit kernels find each pixel's channels among 48 blended bytes.
+// What the cross-fade's kernels share: the portable row's chunks, and where the 128-bit kernels find each
+// pixel's channels among 48 blended bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "surface/bitmap.h"
+
+// The portable kernels' row: every channel byte of a and b blended by blend(a, b), a chunk of
+// pixels at a time, then packed into 0xFFRRGGBB words.
+template <typename Blend>
+inline void blendRowByChannels(const RgbPixel* a, const RgbPixel* b, int count, std::uint32_t* target, Blend blend)
+{
+    constexpr int chunk = 256;
+    std::uint8_t channels[3 * chunk];
+    while (count > 0) {
+        int run = std::min(count, chunk);
+        // The pixels are runs of red, green, blue bytes; every byte is blended alike.
+        const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
+        const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
+        for (int i = 0; i < 3 * run; ++i) channels[i] = blend(aBytes[i], bBytes[i]);
+        for (int i = 0; i < run; ++i) {
+            target[i] = 0xFF000000u | std::uint32_t{channels[3 * i]} << 16 |
+                        std::uint32_t{channels[3 * i + 1]} << 8 | channels[3 * i + 2];
+        }
+        a += run;
+        b += run;
+        target += run;
+        count -= run;
+    }
+}
 
 // Byte indices that gather four pixels' blue, green and red channels from the 48 channel
 // bytes: word group w (pixels 4w to 4w + 3) takes from channel vector w * 3 / 4 and the one

@@ -22,28 +22,11 @@ static inline std::uint8_t blendWhole(std::uint8_t a, std::uint8_t b, std::uint1
     return static_cast<std::uint8_t>(value - low * down);
 }
 
-// Pixels blended in one go by the portable kernel; their channel bytes wait on the stack.
-constexpr int wholeChunk = 256;
-
 void crossFadeRowWholePortable(const RgbPixel* a, const RgbPixel* b, int count, int weight, std::uint32_t* target)
 {
     const auto high = static_cast<std::uint16_t>(std::min(weight, 256));
     const auto low = static_cast<std::uint16_t>(weight & 0xFF);
-    std::uint8_t channels[3 * wholeChunk];
-    while (count > 0) {
-        int run = std::min(count, wholeChunk);
-        const auto* aBytes = reinterpret_cast<const std::uint8_t*>(a);
-        const auto* bBytes = reinterpret_cast<const std::uint8_t*>(b);
-        for (int i = 0; i < 3 * run; ++i) channels[i] = blendWhole(aBytes[i], bBytes[i], high, low);
-        for (int i = 0; i < run; ++i) {
-            target[i] = 0xFF000000u | std::uint32_t{channels[3 * i]} << 16 |
-                        std::uint32_t{channels[3 * i + 1]} << 8 | channels[3 * i + 2];
-        }
-        a += run;
-        b += run;
-        target += run;
-        count -= run;
-    }
+    blendRowByChannels(a, b, count, target, [&](std::uint8_t x, std::uint8_t y) { return blendWhole(x, y, high, low); });
 }
 
 #if defined(__wasm_simd128__)
