@@ -61,8 +61,10 @@ struct PlatformBackend {
     void (*showWindow)(Window* window);
     void (*focusWindow)(Window* window);
     void (*closeWindow)(Window* window);  // destroy the native window
-    bool (*pollEvent)(Message* message);  // take one native event as a message; never blocks
-    void (*waitEvent)();                  // block until a native event is waiting
+    // Take one event of the system's queue as a message (messageNone when what it meant went
+    // into the program's queue with sysPostMessage); false at once when there is none.
+    bool (*pollEvent)(Message* message);
+    void (*waitEvent)();  // block until a native event is waiting
     void (*repaint)(Window* window);      // show the last presented picture again
     bool (*errorBox)(const char* caption, const char* text);  // false: no box could be shown
     bool (*cursorPosition)(std::int32_t* x, std::int32_t* y);
@@ -74,6 +76,8 @@ struct PlatformBackend {
     void (*closeDevice)(VideoDevice* device);
     bool (*openInput)();
     void (*closeInput)();
+    // The shared input state (input_state.h), which the home's events set; readKeys may add
+    // keys that it polls (a game pad's buttons).
     void (*readKeys)(std::uint8_t keys[256]);
     void (*readMouse)(MouseState* state);  // motion and wheel since the last call
     int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop

@@ -1,4 +1,4 @@
-// One input state for the backends that keep their keys, mouse and cursor themselves.
+// One input state for every home: the keys and the mouse as the backend's events leave them.
 #include "platform/input_state.h"
 
 #include <cstring>
@@ -27,7 +27,11 @@ bool inputStateHoldKey(int code, std::uint8_t source, bool down)
     return before != (keys[code] != 0);
 }
 
-void inputStateReleaseKeys() { std::memset(keys, 0, sizeof keys); }
+void inputStateReleaseHeld()
+{
+    std::memset(keys, 0, sizeof keys);
+    std::memset(mouse.buttons, 0, sizeof mouse.buttons);
+}
 
 void inputStateMoveMouse(int dx, int dy, int wheel)
 {

@@ -1,5 +1,5 @@
-// The keys, mouse and cursor of a backend that keeps them itself (headless, browser): one state
-// that its events set and that the input devices read.
+// The keys and the mouse of every home: one state that the backend's events set and that the
+// input devices read; and the cursor, for the homes that have no system to ask (headless, browser).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,9 @@ void inputStateSetKey(int code, bool down);
 // Presses or releases a key for one source of keys (a bit: the keyboard 1, others of the
 // backend's choosing): the key is held while any source holds it. True when that changed.
 bool inputStateHoldKey(int code, std::uint8_t source, bool down);
-// Releases every key: the window lost the focus, and keys let go elsewhere send no key-up.
-void inputStateReleaseKeys();
+// Releases every key and mouse button: the window lost the focus, and what is let go elsewhere
+// sends it no key-up or button-up.
+void inputStateReleaseHeld();
 // Adds motion and wheel turns (120 a notch) for the next mouse read.
 void inputStateMoveMouse(int dx, int dy, int wheel);
 // Presses or releases mouse button 0-3; other numbers are ignored.

@@ -56,7 +56,8 @@ std::intptr_t sysDispatchMessage(const Message* message);
 // window, a paint request shows the last presented picture again.
 std::intptr_t sysDefaultWindowProcedure(Window* window, unsigned message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
-// Queues a message for a window; false when the queue is full or the window is gone.
+// Queues a message for a window; false when the queue is full or the window is gone. The
+// backends queue their window's events here too, so that there is one queue, in order.
 bool sysPostMessage(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 // Queues messageQuit with the exit code; the window procedure calls it on messageDestroy.
 void sysPostQuitMessage(int exitCode);

@@ -203,9 +203,10 @@ TEST_F(Device, PresentCountGoesPastTwoToTheThirtyOne)
     EXPECT_NE(headlessPresentedFrame(device), nullptr);
 }
 
-// The input state that the headless and browser backends share: a window that loses the focus
-// lets go of every key, not of the mouse's buttons or motion; numbers out of range do nothing.
-TEST(InputState, ReleasingTheKeysKeepsTheMouse)
+// The input state that every home's backend sets: a window that loses the focus lets go of
+// every key and mouse button, not of the motion and wheel turns already made; numbers out of
+// range do nothing.
+TEST(InputState, ReleasingLetsGoOfKeysAndButtonsButKeepsTheMotion)
 {
     inputStateReset();
     inputStateSetKey(keyCodeOfName("SPACE"), true);
@@ -221,15 +222,19 @@ TEST(InputState, ReleasingTheKeysKeepsTheMouse)
     for (std::uint8_t key : keys) down += key == 0x80;
     EXPECT_EQ(down, 2);
     EXPECT_EQ(keys[0], 0);
-    inputStateReleaseKeys();
+    MouseState mouse;
+    inputStateReadMouse(&mouse);
+    EXPECT_EQ(mouse.buttons[1], 0x80);
+    inputStateMoveMouse(3, -2, 120);
+    inputStateReleaseHeld();
     inputStateReadKeys(keys);
     for (int code = 0; code < 256; ++code) EXPECT_EQ(keys[code], 0) << code;
-    MouseState mouse;
     inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.x, 3);
     EXPECT_EQ(mouse.y, -2);
     EXPECT_EQ(mouse.wheel, 120);
-    EXPECT_EQ(mouse.buttons[1], 0x80);
+    for (int button = 0; button < 4; ++button) EXPECT_EQ(mouse.buttons[button], 0) << button;
+    inputStateSetButton(1, true);
     inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.x, 0) << "motion is counted from the last read";
     EXPECT_EQ(mouse.wheel, 0) << "and so are the wheel's turns";
@@ -266,7 +271,7 @@ TEST(InputState, AKeyIsHeldWhileAnySourceHoldsIt)
     }
     inputStateHoldKey(space, 2, true);
     inputStateHoldKey(space, 4, true);
-    inputStateReleaseKeys();
+    inputStateReleaseHeld();
     inputStateReadKeys(keys);
     EXPECT_EQ(keys[space], 0) << "a lost focus lets go of every source's keys";
     EXPECT_FALSE(inputStateHoldKey(256, 1, true));

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/backend.h"
+#include "platform/input_state.h"
 #include "platform/pad_keys.h"
 #include "platform/picture_scale.h"
 #include "platform/sdl/renderer_present.h"
@@ -14,9 +15,6 @@
 
 // Statics without destructors, as everywhere in the platform layer.
 static Window* mainWindow = nullptr;  // the window that a quit request closes
-static std::int32_t motionX = 0;      // mouse motion and wheel since the last mouse read
-static std::int32_t motionY = 0;
-static std::int32_t wheelSteps = 0;
 static constexpr int padLimit = 8;
 static SDL_GameController* pads[padLimit];  // the game controllers open, in free slots
 
@@ -149,14 +147,15 @@ static std::uintptr_t keyCodeOf(SDL_Scancode scancode)
     return 0;
 }
 
-// Mouse buttons in the order left, right, middle, fourth.
+// Mouse buttons in the order left, right, middle, fourth; -1 for the others.
 static int buttonIndexOf(Uint8 button)
 {
     switch (button) {
     case SDL_BUTTON_LEFT: return 0;
     case SDL_BUTTON_RIGHT: return 1;
     case SDL_BUTTON_MIDDLE: return 2;
-    default: return 3;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
     }
 }
 
@@ -215,6 +214,7 @@ static void translateWindowEvent(const SDL_WindowEvent& event, Message* message)
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         bool focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         if (window != nullptr) window->focused = focused;
+        if (!focused) inputStateReleaseHeld();  // what is let go elsewhere sends no key-up here
         message->message = messageActivateApp;
         message->wParam = focused ? 1 : 0;
         break;
@@ -242,25 +242,29 @@ static void translate(const SDL_Event& event, Message* message)
         message->message = event.type == SDL_KEYDOWN ? messageKeyDown : messageKeyUp;
         message->wParam = keyCodeOf(event.key.keysym.scancode);
         message->lParam = event.key.repeat;
+        inputStateSetKey(static_cast<int>(message->wParam), event.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEMOTION:
-        motionX += event.motion.xrel;
-        motionY += event.motion.yrel;
+        inputStateMoveMouse(event.motion.xrel, event.motion.yrel, 0);
         message->window = windowOfId(event.motion.windowID);
         message->message = messageMouseMove;
         message->lParam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(event.motion.x) & 0xFFFF) |
                                                      (static_cast<std::uint32_t>(event.motion.y) & 0xFFFF) << 16);
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        int button = buttonIndexOf(event.button.button);
+        if (button < 0) break;
+        inputStateSetButton(button, event.type == SDL_MOUSEBUTTONDOWN);
         message->window = windowOfId(event.button.windowID);
         message->message = messageMouseButton;
-        message->wParam = static_cast<std::uintptr_t>(buttonIndexOf(event.button.button));
+        message->wParam = static_cast<std::uintptr_t>(button);
         message->lParam = event.type == SDL_MOUSEBUTTONDOWN;
         break;
+    }
     case SDL_MOUSEWHEEL: {
         int steps = event.wheel.y * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -120 : 120);
-        wheelSteps += steps;
+        inputStateMoveMouse(0, 0, steps);
         message->window = windowOfId(event.wheel.windowID);
         message->message = messageMouseWheel;
         message->wParam = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps));
@@ -464,29 +468,8 @@ static void closeInput()
 
 static void readKeys(std::uint8_t keys[256])
 {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    std::memset(keys, 0, 256);
-    for (int i = 0; i < scancodeKeyCount; ++i) {
-        const ScancodeKey& key = scancodeKeys[i];
-        if (key.scancode < count && state[key.scancode] != 0) keys[key.code] = 0x80;
-    }
+    inputStateReadKeys(keys);
     addPadKeys(keys);
-}
-
-static void readMouse(MouseState* state)
-{
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    state->x = motionX;
-    state->y = motionY;
-    state->wheel = wheelSteps;
-    state->buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0 ? 0x80 : 0;
-    state->buttons[1] = (buttons & SDL_BUTTON_RMASK) != 0 ? 0x80 : 0;
-    state->buttons[2] = (buttons & SDL_BUTTON_MMASK) != 0 ? 0x80 : 0;
-    state->buttons[3] = (buttons & SDL_BUTTON_X1MASK) != 0 ? 0x80 : 0;
-    motionX = 0;
-    motionY = 0;
-    wheelSteps = 0;
 }
 
 const PlatformBackend sdlBackend = {
@@ -508,7 +491,7 @@ const PlatformBackend sdlBackend = {
     .openInput = openInput,
     .closeInput = closeInput,
     .readKeys = readKeys,
-    .readMouse = readMouse,
+    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };
 

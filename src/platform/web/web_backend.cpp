@@ -42,12 +42,6 @@ static constexpr double catchUpLimit = 250;  // milliseconds behind after which 
 // are dropped, so that no task of the page runs long whatever the pace asks.
 static constexpr double callbackWorkLimit = 8;
 
-// Events that came from the page, waiting to be taken as messages.
-static constexpr int eventQueueSize = 256;
-static Message events[eventQueueSize];
-static int eventsFirst = 0;
-static int eventCount = 0;
-
 // The page puts its canvas in Module.canvas, and refits its scale when told the size.
 EM_JS(void, webSetCanvasSize, (int width, int height), {
     var canvas = Module['canvas'];
@@ -121,14 +115,11 @@ static void resumeLoop()
     emscripten_resume_main_loop();
 }
 
-// Queues an event for pollEvent; the loop waits no more.
+// Queues an event as the canvas window's message; the loop waits no more.
 static void postEvent(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (canvasWindow == nullptr) return;
-    if (eventCount < eventQueueSize) {
-        events[(eventsFirst + eventCount) % eventQueueSize] = Message{canvasWindow, message, wParam, lParam};
-        ++eventCount;
-    }
+    sysPostMessage(canvasWindow, message, wParam, lParam);
     resumeLoop();
 }
 
@@ -139,7 +130,8 @@ static void updateActivation()
     bool active = pageVisible && (canvasFocused || padsConnected > 0);
     if (active == windowActive) return;
     windowActive = active;
-    if (!active) inputStateReleaseKeys();  // keys let go elsewhere send no key-up here
+    if (!active) inputStateReleaseHeld();  // keys let go elsewhere send no key-up here
+    if (canvasWindow != nullptr) canvasWindow->focused = active;
     webNoteActive(active);
     postEvent(messageActivateApp, active ? 1 : 0, 0);
 }
@@ -302,18 +294,10 @@ static void closeWindow(Window* window)
     if (window != canvasWindow) return;
     emscripten_html5_remove_all_event_listeners();
     canvasWindow = nullptr;
-    eventCount = 0;
 }
 
-static bool pollEvent(Message* message)
-{
-    if (eventCount == 0) return false;
-    *message = events[eventsFirst];
-    eventsFirst = (eventsFirst + 1) % eventQueueSize;
-    --eventCount;
-    if (message->message == messageActivateApp && message->window != nullptr) message->window->focused = message->wParam != 0;
-    return true;
-}
+// The page's events are queued as they come (postEvent): there is nothing more to take.
+static bool pollEvent(Message*) { return false; }
 
 // The browser cannot block: the animation callback sees the request and pauses the loop
 // until the next event.

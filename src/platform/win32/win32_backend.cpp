@@ -1,10 +1,10 @@
 // The Win32 backend: a window of user32, its messages, message boxes, and presents through gdi32.
 #include <windows.h>
 
-#include <cstring>
 #include <new>
 
 #include "platform/backend.h"
+#include "platform/input_state.h"
 #include "platform/picture_scale.h"
 #include "platform/win32/win32_keys.h"
 #include "platform/win32/win32_pads.h"
@@ -13,15 +13,6 @@
 
 // Statics without destructors, as everywhere in the platform layer.
 static const wchar_t className[] = L"Vortan_C";
-static constexpr int pendingSize = 64;
-static Message pending[pendingSize];  // messages of the window procedure, waiting for pollEvent
-static int pendingFirst = 0;
-static int pendingCount = 0;
-static std::uint8_t keys[256];
-static std::int32_t motionX = 0;  // mouse motion and wheel since the last mouse read
-static std::int32_t motionY = 0;
-static std::int32_t wheelSteps = 0;
-static std::uint8_t buttons[4];
 static bool pointerKnown = false;  // lastX and lastY hold a position in the window
 static int lastX = 0;
 static int lastY = 0;
@@ -38,18 +29,10 @@ static Window* windowOf(HWND handle) { return reinterpret_cast<Window*>(GetWindo
 
 static VideoDevice* deviceOf(HWND handle) { return reinterpret_cast<VideoDevice*>(GetPropW(handle, L"VortanDevice")); }
 
-static void queue(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    if (pendingCount == pendingSize) return;  // a flood of input: the oldest are kept
-    pending[(pendingFirst + pendingCount) % pendingSize] = Message{window, message, wParam, lParam};
-    ++pendingCount;
-}
-
 // Keys held when the focus leaves are released: their key-up messages go elsewhere.
 static void releaseKeys()
 {
-    std::memset(keys, 0, sizeof keys);
-    std::memset(buttons, 0, sizeof buttons);
+    inputStateReleaseHeld();
     pointerKnown = false;
 }
 
@@ -58,29 +41,26 @@ static void keyMessage(Window* window, UINT message, LPARAM lParam)
     bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     int code = keyOfScanCode(static_cast<unsigned>(lParam >> 16) & 0xFF, (lParam & (1 << 24)) != 0);
     if (code == 0) return;
-    keys[code] = down ? 0x80 : 0;
+    inputStateSetKey(code, down);
     bool repeated = down && (lParam & (1 << 30)) != 0;
-    queue(window, down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(code), repeated ? 1 : 0);
+    sysPostMessage(window, down ? messageKeyDown : messageKeyUp, static_cast<std::uintptr_t>(code), repeated ? 1 : 0);
 }
 
 static void mouseMove(Window* window, LPARAM lParam)
 {
     int x = static_cast<short>(LOWORD(lParam));
     int y = static_cast<short>(HIWORD(lParam));
-    if (pointerKnown) {
-        motionX += x - lastX;
-        motionY += y - lastY;
-    }
+    if (pointerKnown) inputStateMoveMouse(x - lastX, y - lastY, 0);
     pointerKnown = true;
     lastX = x;
     lastY = y;
-    queue(window, messageMouseMove, 0, static_cast<std::intptr_t>((x & 0xFFFF) | (y & 0xFFFF) << 16));
+    sysPostMessage(window, messageMouseMove, 0, static_cast<std::intptr_t>((x & 0xFFFF) | (y & 0xFFFF) << 16));
 }
 
 static void mouseButton(Window* window, int button, bool down)
 {
-    buttons[button] = down ? 0x80 : 0;
-    queue(window, messageMouseButton, static_cast<std::uintptr_t>(button), down ? 1 : 0);
+    inputStateSetButton(button, down);
+    sysPostMessage(window, messageMouseButton, static_cast<std::uintptr_t>(button), down ? 1 : 0);
 }
 
 static void focusChanged(Window* window, bool focused)
@@ -110,10 +90,10 @@ static void sizeChanged(Window* window, HWND handle, WPARAM kind)
     static bool minimised = false;
     if (kind == SIZE_MINIMIZED) {
         minimised = true;
-        queue(window, messageActivateApp, 0, 0);
+        sysPostMessage(window, messageActivateApp, 0, 0);
     } else if (minimised && (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED)) {
         minimised = false;
-        queue(window, messageActivateApp, GetForegroundWindow() == handle ? 1 : 0, 0);
+        sysPostMessage(window, messageActivateApp, GetForegroundWindow() == handle ? 1 : 0, 0);
     }
 }
 
@@ -123,7 +103,8 @@ static bool fullScreenKey(UINT message, WPARAM wParam, LPARAM lParam)
     return message == WM_SYSKEYDOWN && wParam == VK_RETURN && (lParam & (1 << 29)) != 0 && (lParam & (1 << 30)) == 0;
 }
 
-// Messages of the window as the program's own; the program's procedure gets them from pollEvent.
+// Messages of the window as the program's own, queued for sysPeekMessage (when the queue is full,
+// a flood of input, the oldest are kept).
 static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* window = windowOf(handle);
@@ -135,18 +116,18 @@ static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam
         return message == WM_XBUTTONDOWN || message == WM_XBUTTONUP ? TRUE : 0;
     }
     switch (message) {
-    case WM_CLOSE: queue(window, messageClose, 0, 0); return 0;  // the program destroys the window
-    case WM_ACTIVATEAPP: queue(window, messageActivateApp, wParam != 0 && !IsIconic(handle) ? 1 : 0, 0); return 0;
+    case WM_CLOSE: sysPostMessage(window, messageClose, 0, 0); return 0;  // the program destroys the window
+    case WM_ACTIVATEAPP: sysPostMessage(window, messageActivateApp, wParam != 0 && !IsIconic(handle) ? 1 : 0, 0); return 0;
     case WM_SIZE: sizeChanged(window, handle, wParam); break;
     case WM_DPICHANGED: keepClientOnDpiChange(handle, window, reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_SETFOCUS: focusChanged(window, true); return 0;
     case WM_KILLFOCUS: focusChanged(window, false); return 0;
-    case WM_SHOWWINDOW: queue(window, messageShowWindow, wParam != 0 ? 1 : 0, 0); break;
+    case WM_SHOWWINDOW: sysPostMessage(window, messageShowWindow, wParam != 0 ? 1 : 0, 0); break;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(handle, &paint);
         EndPaint(handle, &paint);
-        queue(window, messagePaint, 0, 0);
+        sysPostMessage(window, messagePaint, 0, 0);
         return 0;
     }
     case WM_ERASEBKGND: return 1;  // the repaint covers the whole client area
@@ -163,8 +144,8 @@ static LRESULT CALLBACK nativeProcedure(HWND handle, UINT message, WPARAM wParam
     case WM_MOUSEMOVE: mouseMove(window, lParam); return 0;
     case WM_MOUSEWHEEL: {
         int steps = GET_WHEEL_DELTA_WPARAM(wParam);
-        wheelSteps += steps;
-        queue(window, messageMouseWheel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps)), 0);
+        inputStateMoveMouse(0, 0, steps);
+        sysPostMessage(window, messageMouseWheel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(steps)), 0);
         return 0;
     }
     case WM_SETCURSOR:
@@ -240,41 +221,26 @@ static void closeWindow(Window* window)
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     RemovePropW(handle, L"VortanDevice");
     DestroyWindow(handle);
-    window->native = nullptr;
-    // Its messages that are still waiting go with it.
-    int kept = 0;
-    for (int i = 0; i < pendingCount; ++i) {
-        const Message& message = pending[(pendingFirst + i) % pendingSize];
-        if (message.window != window) pending[(pendingFirst + kept++) % pendingSize] = message;
-    }
-    pendingCount = kept;
+    window->native = nullptr;  // its waiting messages went with it (sysDestroyWindow)
 }
 
-// One message for the program: a waiting one of the window procedure, or the next of the
-// thread's queue, dispatched to it (messageNone when it meant nothing to the program).
+// One message of the thread's queue, dispatched to the window procedure, which queues what it
+// means to the program: that comes out next; this one is messageNone.
 static bool pollEvent(Message* message)
 {
-    if (pendingCount == 0) {
-        MSG native;
-        // No yield: the loop draws when the queue is empty, and a yield to a busy system's
-        // other processes would cost it a time slice every frame.
-        if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) return false;
-        DispatchMessageW(&native);
-    }
-    if (pendingCount == 0) {
-        *message = Message{};
-        return true;
-    }
-    *message = pending[pendingFirst];
-    pendingFirst = (pendingFirst + 1) % pendingSize;
-    --pendingCount;
+    MSG native;
+    // No yield: the loop draws when the queue is empty, and a yield to a busy system's
+    // other processes would cost it a time slice every frame.
+    if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) return false;
+    DispatchMessageW(&native);
+    *message = Message{};
     return true;
 }
 
 // A console's Ctrl-C posts a message to this thread, which ends the wait too.
 static void waitEvent()
 {
-    if (pendingCount == 0 && !interruptPending()) WaitMessage();
+    if (!interruptPending()) WaitMessage();
 }
 
 // Where the picture goes in the client area, and the black around it.
@@ -379,19 +345,8 @@ static void closeInput() {}
 
 static void readKeys(std::uint8_t state[256])
 {
-    std::memcpy(state, keys, sizeof keys);
+    inputStateReadKeys(state);
     addPadKeys(state);
-}
-
-static void readMouse(MouseState* state)
-{
-    state->x = motionX;
-    state->y = motionY;
-    state->wheel = wheelSteps;
-    std::memcpy(state->buttons, buttons, sizeof buttons);
-    motionX = 0;
-    motionY = 0;
-    wheelSteps = 0;
 }
 
 // The primary monitor's size, where the window opens.
@@ -421,7 +376,7 @@ const PlatformBackend win32Backend = {
     .openInput = openInput,
     .closeInput = closeInput,
     .readKeys = readKeys,
-    .readMouse = readMouse,
+    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };
 
