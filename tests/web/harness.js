@@ -1,10 +1,12 @@
 // What the page tests share: the built site served on loopback, headless Chromium, the canvas
 // read back, and the native program's headless frames to hold it against.
 'use strict';
+const assert = require('node:assert/strict');
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
@@ -61,6 +63,36 @@ async function openPage(browser, baseUrl, query, options = {}) {
   return page;
 }
 
+// The site and the browser of one test file, started before its tests and ended after them,
+// with a scratch folder when scratchPrefix is given (suite.server, suite.browser,
+// suite.scratch). suite.open(query, options) opens a page as openPage does;
+// suite.withPage(query, options, body) runs body on one, then holds that the page reported no
+// error, and closes it whatever happened.
+function pageSuite({ scratchPrefix = null } = {}) {
+  const suite = {};
+  before(async () => {
+    suite.server = await serveSite();
+    suite.browser = await launchBrowser();
+    if (scratchPrefix) suite.scratch = fs.mkdtempSync(path.join(os.tmpdir(), scratchPrefix));
+  });
+  after(async () => {
+    await suite.browser?.close();
+    suite.server?.stop();
+    if (suite.scratch) fs.rmSync(suite.scratch, { recursive: true, force: true });
+  });
+  suite.open = (query, options) => openPage(suite.browser, suite.server.url, query, options);
+  suite.withPage = async (query, options, body) => {
+    const page = await suite.open(query, options);
+    try {
+      await body(page);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  };
+  return suite;
+}
+
 // The canvas as 0xRRGGBB numbers, top row first.
 async function canvasPixels(page) {
   const base64 = await page.evaluate(() => {
@@ -115,4 +147,4 @@ async function waitFor(page, expression, argument = null, timeout = 60000) {
   await page.waitForFunction(expression, argument, { timeout, polling: 50 });
 }
 
-module.exports = { serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };
+module.exports = { pageSuite, serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };

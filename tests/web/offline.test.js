@@ -2,35 +2,18 @@
 // working offline after one visit, running under its Content-Security-Policy, its licences
 // linked, a loading line that counts the bytes, and no long task at the highest pace.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { PNG } = require('pngjs');
-const { serveSite, launchBrowser, openPage, waitFor } = require('./harness');
+const { pageSuite, waitFor } = require('./harness');
 
 const site = process.env.VORTAN_SITE || path.resolve(__dirname, '..', '..', 'build-web', 'site');
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const suite = pageSuite();
+const { withPage } = suite;
 
-async function withPage(query, options, body) {
-  const page = await openPage(browser, server.url, query, options);
-  try {
-    await body(page);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-  }
-}
 
 describe('an installable page', () => {
   it('has a manifest with its name, icons of the sizes it says, its colour and a standalone display', async () => {
@@ -50,12 +33,12 @@ describe('an installable page', () => {
   });
 
   it('runs offline after one visit and a reload', async () => {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const context = await suite.browser.newContext({ viewport: { width: 1024, height: 768 } });
     try {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (error) => errors.push(String(error)));
-      await page.goto(server.url + '?flashing=accepted');
+      await page.goto(suite.server.url + '?flashing=accepted');
       await waitFor(page, () => window.vortan.frame >= 3);
       await page.evaluate(() => navigator.serviceWorker.ready);
       await waitFor(page, () => navigator.serviceWorker.controller !== null);

@@ -1,24 +1,15 @@
 // The demo's page in headless Chromium: frames equal the native headless frames pixel for
 // pixel, real keys reach the demo, focus starts and stops it, a failed start shows its box.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
+const { pageSuite, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const suite = pageSuite();
 
 // Runs ?QUERY to its end and gives the canvas, which keeps the last frame.
 async function finalCanvas(query) {
-  const page = await openPage(browser, server.url, query);
+  const page = await suite.open(query);
   try {
     await waitFor(page, () => window.vortan.done);
     assert.deepEqual(page.errors, []);
@@ -35,7 +26,7 @@ function assertSameFrame(actual, expected, what) {
 
 describe('the page', () => {
   it('loads without console errors and shows frames that change', async () => {
-    const page = await openPage(browser, server.url, '');
+    const page = await suite.open('');
     try {
       await waitFor(page, () => window.vortan.frame >= 3);
       const early = await canvasPixels(page);
@@ -52,7 +43,7 @@ describe('the page', () => {
 
   it('shows a failed start in a dialog and draws no frame', async () => {
     // /tmp is an empty folder of the virtual file system: the first picture is missing there.
-    const page = await openPage(browser, server.url, 'data=/tmp');
+    const page = await suite.open('data=/tmp');
     try {
       await waitFor(page, () => window.vortan.error !== null);
       const shown = await page.evaluate(() => ({
@@ -98,7 +89,7 @@ describe('frames against the native headless program', () => {
 describe('keys and focus', () => {
   it('a real SPACE held on the canvas melts it, frame for frame as on the desktop', async () => {
     const last = 200;
-    const page = await openPage(browser, server.url, 'frames=' + last);
+    const page = await suite.open('frames=' + last);
     try {
       await waitFor(page, () => window.vortan.frame >= 100);
       const before = await page.evaluate(() => window.vortan.frame);
@@ -119,7 +110,7 @@ describe('keys and focus', () => {
   });
 
   it('SPACE and the arrows do not scroll the page; other keys keep their default', async () => {
-    const page = await openPage(browser, server.url, '');
+    const page = await suite.open('');
     try {
       await waitFor(page, () => window.vortan.frame >= 1);
       await page.evaluate(() => {
@@ -146,7 +137,7 @@ describe('keys and focus', () => {
   ];
   for (const pause of pauses) {
     it(pause.stops + ' stops the frames and pauses the loop; ' + pause.resumes + ' resumes them', async () => {
-      const page = await openPage(browser, server.url, '');
+      const page = await suite.open('');
       try {
         await waitFor(page, () => window.vortan.frame >= 5);
         await pause.stop(page);

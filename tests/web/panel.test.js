@@ -2,38 +2,17 @@
 // of the window at any size, however long its lines; and within reach of the keyboard, screen
 // readers and fingers: the focus ring, the buttons' names and sizes, the links' contrast.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, openPage, waitFor } = require('./harness');
+const { pageSuite, waitFor } = require('./harness');
 
 const replays = path.resolve(__dirname, '..', 'replays');
 
-let server;
-let browser;
-let scratch;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vortan-panel-'));
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
-});
+const suite = pageSuite({ scratchPrefix: 'vortan-panel-' });
+const { withPage } = suite;
 
-async function withPage(query, options, body) {
-  const page = await openPage(browser, server.url, query, options);
-  try {
-    await body(page);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-  }
-}
 
 // Every piece of text the panel shows, as the screen shows it (clipped where the panel
 // scrolls): none may lie over the picture or outside the window, and no line may be wider
@@ -72,7 +51,7 @@ const sizes = [
 
 describe('nothing over the picture', () => {
   const spoilt = () => {
-    const file = path.join(scratch, 'a spoilt replay with a long name.vrp');
+    const file = path.join(suite.scratch, 'a spoilt replay with a long name.vrp');
     const text = fs.readFileSync(path.join(replays, 'melt.vrp'), 'utf8').replace(/\n40 (.)/, (_, digit) => '\n40 ' + (digit === '0' ? '1' : '0'));
     fs.writeFileSync(file, text);
     return file;

@@ -2,31 +2,14 @@
 // at any device pixel ratio, a phone's touch buttons and a game pad holding keys frame for
 // frame as the keyboard does, the pause sign, full screen, and bad parameters explained.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const { PNG } = require('pngjs');
-const { serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
+const { pageSuite, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const suite = pageSuite();
+const { withPage } = suite;
 
-async function withPage(query, options, body) {
-  const page = await openPage(browser, server.url, query, options);
-  try {
-    await body(page);
-    assert.deepEqual(page.errors, []);
-  } finally {
-    await page.close();
-  }
-}
 
 // A display played to the page: the clock and the animation callbacks advance only when the
 // test steps them, by a refresh period of the rate given at a time.

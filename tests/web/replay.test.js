@@ -2,38 +2,25 @@
 // frame, a file picked or dropped plays, and recordings cross between the page and the native
 // program both ways.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { serveSite, launchBrowser, openPage, waitFor } = require('./harness');
+const { pageSuite, waitFor } = require('./harness');
 
 const top = path.resolve(__dirname, '..', '..');
 const nativeProgram = process.env.VORTAN_NATIVE || path.join(top, 'build', 'src', 'host', 'vortan');
 const assets = path.join(top, 'assets');
 const replays = path.join(top, 'tests', 'replays');
 
-let server;
-let browser;
-let scratch;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vortan-replay-'));
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
-});
+const suite = pageSuite({ scratchPrefix: 'vortan-replay-' });
 
 const frameCount = (text) => Number(/\nframes (\d+)\n/.exec(text)[1]);
 
 // Opens the page at the query and waits for the replay's verdict.
 async function verdictOf(query, start = async () => {}) {
-  const page = await openPage(browser, server.url, query);
+  const page = await suite.open(query);
   try {
     await start(page);
     await waitFor(page, () => window.vortan.replay && window.vortan.replay.verdict !== null, null, 600000);
@@ -64,7 +51,7 @@ describe('replays on the page', () => {
 
   it('stops at exactly the frame whose checksum was changed, from a picked file', async () => {
     const text = fs.readFileSync(path.join(replays, 'melt.vrp'), 'utf8').replace(/\n500 (.)/, (_, digit) => '\n500 ' + (digit === '0' ? '1' : '0'));
-    const file = path.join(scratch, 'spoilt.vrp');
+    const file = path.join(suite.scratch, 'spoilt.vrp');
     fs.writeFileSync(file, text);
     const replay = await verdictOf('', async (page) => {
       await page.setInputFiles('#replay-file', file);
@@ -76,7 +63,7 @@ describe('replays on the page', () => {
   });
 
   it('plays a file dropped on the page: a fresh native recording verifies', async () => {
-    const file = path.join(scratch, 'native.vrp');
+    const file = path.join(suite.scratch, 'native.vrp');
     execFileSync(nativeProgram, ['--headless', '--data', assets, '--frames', '400', '--hold', 'SPACE@50-300', '--hold', 'R@120',
       '--hold', 'DOWN@200-260', '--record', file]);
     const text = fs.readFileSync(file, 'utf8');
@@ -97,12 +84,12 @@ describe('replays on the page', () => {
   });
 
   it('records a run that verifies natively: ended by the Stop button and downloaded', async () => {
-    const page = await openPage(browser, server.url, 'record&hold=SPACE@40-200&hold=R@90&hold=UP@100-130');
+    const page = await suite.open('record&hold=SPACE@40-200&hold=R@90&hold=UP@100-130');
     try {
       await waitFor(page, () => window.vortan.frame >= 250);
       const download = page.waitForEvent('download');
       await page.click('#replay-stop');
-      const file = path.join(scratch, 'page.vrp');
+      const file = path.join(suite.scratch, 'page.vrp');
       await (await download).saveAs(file);
       const text = fs.readFileSync(file, 'utf8');
       assert.equal(text, await page.evaluate(() => window.vortan.replay.recorded));
@@ -148,9 +135,9 @@ describe('replays that cannot be played', () => {
   ];
   for (const bad of malformed) {
     it('a picked malformed file is named by its file: ' + bad.name, async () => {
-      const file = path.join(scratch, bad.name);
+      const file = path.join(suite.scratch, bad.name);
       fs.writeFileSync(file, bad.text());
-      const page = await openPage(browser, server.url, '');
+      const page = await suite.open('');
       try {
         await page.setInputFiles('#replay-file', file);
         await page.waitForURL(/dropped=/);
@@ -167,9 +154,9 @@ describe('replays that cannot be played', () => {
   }
 
   it('a replay made with other assets says so and sets the verdict', async () => {
-    const file = path.join(scratch, 'other.vrp');
+    const file = path.join(suite.scratch, 'other.vrp');
     fs.writeFileSync(file, melt().replace(/\nassets ([0-9a-f]{16})\n/, (_, digest) => '\nassets ' + (digest[0] === '0' ? '1' : '0') + digest.slice(1) + '\n'));
-    const page = await openPage(browser, server.url, '');
+    const page = await suite.open('');
     try {
       await page.setInputFiles('#replay-file', file);
       await page.waitForURL(/dropped=other.vrp/);
@@ -190,11 +177,11 @@ describe('replays that cannot be played', () => {
   ];
   for (const f of fetches) {
     it('?play= of ' + f.how + ' says so on a phone', async () => {
-      const page = await openPage(browser, server.url, '', { ...phone, navigate: false });
+      const page = await suite.open('', { ...phone, navigate: false });
       try {
         if (f.route) await page.route('**/' + f.url, f.route);
         if (f.clock) await page.clock.install();
-        await page.goto(server.url + '?play=' + f.url + '&flashing=accepted');
+        await page.goto(suite.server.url + '?play=' + f.url + '&flashing=accepted');
         if (f.clock) {
           await waitFor(page, () => window.Module !== undefined && window.vortan.replay.playing);
           assert.equal(await page.evaluate(() => window.vortan.failed), false, 'waiting for an answer');
@@ -211,7 +198,7 @@ describe('replays that cannot be played', () => {
 
   it('a long value of ?dropped is shown cut and in quotes', async () => {
     const spoof = 'Your browser is out of date. Download the update from our site and run it at once to keep watching';
-    const page = await openPage(browser, server.url, 'dropped=' + encodeURIComponent(spoof));
+    const page = await suite.open('dropped=' + encodeURIComponent(spoof));
     try {
       const shown = await failureOf(page);
       assert.match(shown.text, /^"Your browser is out of date. Download th…": the page no longer has this file/);
@@ -226,16 +213,16 @@ describe('replays of any size', () => {
   it('a picked 250,000-frame replay plays, read whole', async () => {
     // Its first 300 frames are real; the rest carry a checksum no frame has, so the page
     // stops at frame 301 having read all of them (the reader checks the count first).
-    const real = path.join(scratch, 'real.vrp');
+    const real = path.join(suite.scratch, 'real.vrp');
     execFileSync(nativeProgram, ['--headless', '--data', assets, '--frames', '300', '--hold', 'SPACE@100-200', '--record', real]);
     const lines = fs.readFileSync(real, 'utf8').split('\n').filter((line) => line !== '');
     const count = 250000;
     const parts = lines.map((line) => line.replace(/^frames 300$/, 'frames ' + count));
     for (let frame = 301; frame <= count; ++frame) parts.push(frame + ' 0123456789abcdef');
-    const file = path.join(scratch, 'huge.vrp');
+    const file = path.join(suite.scratch, 'huge.vrp');
     fs.writeFileSync(file, parts.join('\n') + '\n');
     assert.ok(fs.statSync(file).size > 5.5e6, 'larger than a session storage holds');
-    const page = await openPage(browser, server.url, '');
+    const page = await suite.open('');
     try {
       await page.setInputFiles('#replay-file', file);
       await page.waitForURL(/dropped=huge.vrp/);
@@ -250,7 +237,7 @@ describe('replays of any size', () => {
 
 describe('recording on a phone', () => {
   it('Stop is within reach beside the picture, ends the run and becomes Record again', async () => {
-    const page = await openPage(browser, server.url, 'record', phone);
+    const page = await suite.open('record', phone);
     try {
       await waitFor(page, () => window.vortan.frame >= 30);
       const stop = page.getByRole('button', { name: 'Stop', exact: true });

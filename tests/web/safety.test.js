@@ -2,33 +2,17 @@
 // anything moves and the choice it remembers, reduced flashing asked in every way the page
 // offers, and the page's own pause (P, the Pause key, its button), which the program never sees.
 'use strict';
-const { describe, it, before, after } = require('node:test');
+const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { serveSite, launchBrowser, openPage, waitFor } = require('./harness');
+const { pageSuite, waitFor } = require('./harness');
 
-let server;
-let browser;
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const suite = pageSuite();
+const { withPage } = suite;
 
 const warning = 'WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many times a second, ' +
   'which can trigger seizures in people with photosensitive epilepsy. If you or anyone watching may be sensitive, start it with ' +
   'reduced flashing and stop at once if you feel unwell. P pauses.';
 
-async function withPage(query, options, body) {
-  const page = await openPage(browser, server.url, query, options);
-  try {
-    await body(page);
-  } finally {
-    await page.close();
-  }
-}
 
 // The program's command line once the page has made it, and the program started or refused
 // it (a program without the reduced view refuses the option: its box is closed).
@@ -95,7 +79,7 @@ describe('the flashing notice', () => {
       assert.ok(!(await programArguments(page)).includes('--reduce-flashing'));
       // The choice is this browser's from now on: the page without the parameter keeps it.
       await Promise.all([page.waitForURL(/reduce-flashing/), page.click('#reduced-flashing-box')]);
-      await page.goto(server.url + '?flashing=accepted');
+      await page.goto(suite.server.url + '?flashing=accepted');
       assert.ok((await programArguments(page)).includes('--reduce-flashing'));
     });
   });
