@@ -105,6 +105,9 @@ const PlatformBackend& backend();
 
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();
+// True while the program's queue holds a message or the quit request (a backend whose loop
+// pauses itself asks before it does).
+bool messagesWaiting();
 
 // True once for each SIGINT, SIGTERM or SIGHUP caught (sysCatchInterrupts): sysPeekMessage takes it as
 // a close request. interruptPending only looks, for a backend's wait, which must then return.

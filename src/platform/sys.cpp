@@ -112,9 +112,11 @@ bool sysPeekMessage(Message* message)
     return backend().pollEvent(message);
 }
 
+bool messagesWaiting() { return queueCount > 0 || quitPending; }
+
 void sysWaitMessage()
 {
-    if (queueCount == 0 && !quitPending && !interruptPending()) backend().waitEvent();
+    if (!messagesWaiting() && !interruptPending()) backend().waitEvent();
 }
 
 std::intptr_t sysDispatchMessage(const Message* message)

@@ -7,8 +7,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
 set(home_sources sdl_backend.cpp sdl_keys.cpp renderer_present.cpp)
 set(home_libraries PkgConfig::SDL2)
 set(home_definitions)
-# The SDL backend's key table against ours, by SDL's own key names; its game controllers.
-set(home_test_sources sdl_keys_test.cpp sdl_pad_test.cpp)
+# The SDL backend's key table against ours, by SDL's own key names; its events; its game controllers.
+set(home_test_sources sdl_keys_test.cpp sdl_events_test.cpp sdl_pad_test.cpp)
 set(home_test_libraries PkgConfig::SDL2)
 set(home_page)
 if(VORTAN_X11_PRESENT)

@@ -353,7 +353,7 @@ static void runPasses()
         const int drawn = presents - presentsBefore;
         const double spent = emscripten_get_now() - start;
         const bool enough = budget > 0 ? drawn > 0 && spent >= budget : drawn >= due;
-        if (enough && eventCount == 0 && windowActive) break;
+        if (enough && !messagesWaiting() && windowActive) break;
         if (budget == 0 && drawn > 0 && spent >= callbackWorkLimit) {
             dropping = true;
             break;
@@ -367,7 +367,7 @@ static void runPasses()
     // Frames that did not fit in the callback's time are not drawn later.
     gridFrames += dropping ? std::max(due, static_cast<double>(presents - presentsBefore)) : presents - presentsBefore;
     if (!waitAsked) return;
-    if (eventCount == 0) {
+    if (!messagesWaiting()) {
         loopPaused = true;
         webNoteWaiting(1);
         emscripten_pause_main_loop();
