@@ -51,15 +51,20 @@ TEST_F(Messages, PostedMessagesComeOutInOrderAndTheQuitAfterThem)
     sysDestroyWindow(window);
 }
 
-TEST_F(Messages, AFullQueueRefusesMoreButStillDeliversTheQuit)
+TEST_F(Messages, AFullQueueKeepsItsMessagesRefusesMoreAndStillDeliversTheQuit)
 {
     Window* window = makeWindow();
     int posted = 0;
-    while (sysPostMessage(window, messageMouseMove, 0, 0)) ++posted;
+    while (sysPostMessage(window, messageMouseMove, static_cast<std::uintptr_t>(posted), 0)) ++posted;
     EXPECT_GT(posted, 100);
+    EXPECT_FALSE(sysPostMessage(window, messageKeyDown, 0x39, 0)) << "still full";
     sysPostQuitMessage(0);
     Message message;
-    for (int i = 0; i < posted; ++i) ASSERT_TRUE(sysPeekMessage(&message));
+    for (int i = 0; i < posted; ++i) {
+        ASSERT_TRUE(sysPeekMessage(&message));
+        ASSERT_EQ(message.message, messageMouseMove) << i;
+        ASSERT_EQ(message.wParam, static_cast<std::uintptr_t>(i)) << "the oldest are kept, in order";
+    }
     ASSERT_TRUE(sysPeekMessage(&message));
     EXPECT_EQ(message.message, messageQuit);
     sysDestroyWindow(window);
@@ -123,6 +128,9 @@ TEST_F(Messages, WaitingWithNothingQueuedReturnsAndIsCounted)
     sysPeekMessage(&message);
     sysWaitMessage();
     EXPECT_EQ(headlessWaitCount(), 1);
+    sysPostQuitMessage(0);
+    sysWaitMessage();
+    EXPECT_EQ(headlessWaitCount(), 1) << "nor does a quit request";
     sysDestroyWindow(window);
 }
 
