@@ -59,6 +59,21 @@ TEST(FlashAnalyser, TheWholePictureBlackAndWhite)
     }
 }
 
+// Four flashes are eight changes: at 60 fps they fail when the first and the last are 59
+// frames apart (all within one second) and pass at 60 (the last begins the next second).
+TEST(FlashAnalyser, EightChangesFailWithinOneSecondAndPassOnceTheySpanMore)
+{
+    for (int span : {59, 60}) {
+        const int changes[] = {10, 19, 28, 37, 46, 55, 64, 10 + span};  // frames whose colour is new
+        FlashAnalyser result = analyse(90, 60, 1, [&](std::int64_t frame, int, int) {
+            int made = 0;
+            for (int change : changes) made += frame >= change;
+            return made % 2 == 0 ? black : white;
+        });
+        EXPECT_EQ(result.passed(), span == 60) << "first and last change " << span << " frames apart";
+    }
+}
+
 TEST(FlashAnalyser, TheFirstFailingSecondEndsWithTheEighthChange)
 {
     // Six a second at 60 fps: a change every fifth frame (from 0), the eighth on frame 40.
