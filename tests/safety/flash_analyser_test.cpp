@@ -105,6 +105,20 @@ TEST(FlashAnalyser, ASmallSquareFailsOnlyWhenEnlarged)
     }
 }
 
+// The limit is a quarter of the field: a flashing band of exactly that many pixels (341x64)
+// passes, and one pixel more fails.
+TEST(FlashAnalyser, AQuarterOfTheFieldPassesAndOnePixelMoreFails)
+{
+    for (int extra : {0, 1}) {
+        FlashAnalyser result = analyse(90, 60, 1, [&](std::int64_t frame, int x, int y) {
+            bool inside = (x >= 100 && x < 441 && y >= 200 && y < 264) || (extra == 1 && x == 100 && y == 264);
+            return inside ? alternating(frame, 10, 60, black, white) : grey;
+        });
+        EXPECT_EQ(result.passed(), extra == 0) << extra << " pixel more than the band";
+        EXPECT_NEAR(result.figures[flashGeneral].worstShare, (341.0 * 64 + extra) / (341 * 256), 1e-12);
+    }
+}
+
 TEST(FlashAnalyser, RedAgainstAGreyOfItsLuminanceFailsByTheRedRuleAlone)
 {
     FlashAnalyser result = analyse(90, 60, 1, [](std::int64_t frame, int, int) { return alternating(frame, 5, 60, red, redsGrey); });
