@@ -132,6 +132,7 @@ TEST_F(SaveFrame, RunsAreCheckedWithTheSingleFramesBeforeTheFirstFrame)
         {{"--save-frame", "1:out/2.png", "--save-frames", "1-3:out/%d.png"}, "frames 1 and 2 would both be saved to " + (out / "2.png").string()},
         {{"--save-frames", "10-12:out/%d.png", "--save-frames", "1-2:out/1%d.png"}, "frames 1 and 11 would both be saved to " + (out / "11.png").string()},
         {{"--save-frames", "1-3:out/%d/../x.png"}, "frames 1 and 2 would both be saved to " + (out / "x.png").string()},
+        {{"--save-frames", "5-6:out/%d/../x.png"}, "frames 5 and 6 would both be saved to " + (out / "x.png").string()},
         {{"--save-frames", "1-3:out/l/%d.png"}, "frames 1 and 2 would both be saved to " + (out / "l" / "2.png").string()},
         {{"--save-frames", "1-2:out/d/%d/x.png"}, "frames 1 and 2 would both be saved to " + (out / "d" / "1" / "x.png").string()},
         {{"--save-frames", "1-3:out/%d.png", "--save-frame", "3:out/link.png"}, "frames 2 and 3 would both be saved to " + (out / "2.png").string()},
