@@ -97,15 +97,7 @@
     setPaused = null;
     pause.byPerson = false;
     pause.waitingForFocus = false;
-    // "More" in a small window shows what waits behind it, and hides it again.
-  const moreButton = document.getElementById('more-button');
-  moreButton.addEventListener('click', () => {
-    const open = document.getElementById('player').classList.toggle('more');
-    moreButton.setAttribute('aria-expanded', open ? 'true' : 'false');
-    moreButton.textContent = open ? 'Less' : 'More';
-    window.VortanLayout.fit();
-  });
-  pauseButton.disabled = true;
+    pauseButton.disabled = true;
     showSign();
   }
 

@@ -79,6 +79,31 @@ describe('nothing over the picture', () => {
   }
 });
 
+describe('"More" in a small window', () => {
+  it('shows and hides what waits behind it, while the demo runs and after it ended', async () => {
+    await withPage('frames=180', { viewport: { width: 500, height: 420 } }, async (page) => {
+      const state = () => page.evaluate(() => ({
+        shown: getComputedStyle(document.getElementById('more')).display !== 'none',
+        expanded: document.getElementById('more-button').getAttribute('aria-expanded'),
+        label: document.getElementById('more-button').textContent,
+      }));
+      const closed = { shown: false, expanded: 'false', label: 'More' };
+      const open = { shown: true, expanded: 'true', label: 'Less' };
+      await waitFor(page, () => window.vortan.frame >= 3);
+      assert.deepEqual(await state(), closed);
+      await page.click('#more-button');
+      assert.equal(await page.evaluate(() => window.vortan.done), false, 'clicked while the demo runs');
+      assert.deepEqual(await state(), open, 'opened while running');
+      await page.focus('#canvas');  // the demo runs while the picture has the focus
+      await waitFor(page, () => window.vortan.done);
+      await page.click('#more-button');
+      assert.deepEqual(await state(), closed, 'closed after the last frame');
+      await page.click('#more-button');
+      assert.deepEqual(await state(), open, 'and opened again');
+    });
+  });
+});
+
 // WCAG's contrast ratio of a CSS colour against black.
 function contrastOnBlack(colour) {
   const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => Number(v) / 255)
