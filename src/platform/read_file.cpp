@@ -1,5 +1,6 @@
 // Opening regular files without blocking on FIFOs or devices, and reading them with pread (POSIX).
 #include "platform/read_file.h"
+#include "platform/file_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +10,7 @@
 #include <cstring>
 #include <limits>
 
-// What an open file is when it is not a regular one.
-static const char* kindOf(mode_t mode)
+const char* fileKindOf(mode_t mode)
 {
     if (S_ISDIR(mode)) return "a directory";
     if (S_ISCHR(mode)) return "a character device";
@@ -31,7 +31,7 @@ FileHandle fileOpenRegular(const char* path, std::uint64_t* size, std::string* r
     }
     struct stat status {};
     if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        if (reason != nullptr) *reason = std::string("not a regular file but ") + kindOf(status.st_mode);
+        if (reason != nullptr) *reason = std::string("not a regular file but ") + fileKindOf(status.st_mode);
         ::close(opened);
         return noFile;
     }

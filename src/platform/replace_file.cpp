@@ -1,5 +1,6 @@
 // Replacing a file only once its new contents are whole on the disk, with no half file left by a kill.
 #include "platform/replace_file.h"
+#include "platform/file_kind.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,17 +14,6 @@
 #include <cstring>
 
 static std::string reasonOf(int error) { return std::strerror(error); }
-
-// What a path holds when it is not a regular file, as the reason for refusing it.
-static const char* kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
 
 // What the last of a chain of symbolic links holds: a path, or what the system shows for
 // something without one ("pipe:[1234]" for /dev/stdout into a pipe).
@@ -47,7 +37,7 @@ static bool refuseLink(const char* path, int failure, struct stat* found, std::s
 {
     std::string leadsTo = lastLinkOf(path);
     if (stat(path, found) == 0 && !S_ISREG(found->st_mode)) {
-        *error = std::string(path) + " is not a regular file but " + kindOf(found->st_mode) + " (it leads to " + leadsTo + ")";
+        *error = std::string(path) + " is not a regular file but " + fileKindOf(found->st_mode) + " (it leads to " + leadsTo + ")";
     } else {
         *error = std::string(path) + " is a symbolic link to " + leadsTo + ", which leads to no file: " + reasonOf(failure);
     }
@@ -80,7 +70,7 @@ static bool resolveTarget(const char* path, std::string* target, bool* exists, s
     }
     *exists = true;
     if (!S_ISREG(found->st_mode)) {
-        *error = std::string(path) + " is not a regular file but " + kindOf(found->st_mode);
+        *error = std::string(path) + " is not a regular file but " + fileKindOf(found->st_mode);
         return false;
     }
     return true;
