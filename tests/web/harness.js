@@ -142,9 +142,27 @@ function differences(actual, expected) {
   return { count, first };
 }
 
+// A display played to the page (an init script): the clock and the animation callbacks advance
+// only when the test calls window.stepDisplay(milliseconds, count), which gives the frame then.
+function steppedDisplay() {
+  let now = performance.now();
+  let waiting = [];
+  performance.now = () => now;
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.stepDisplay = (milliseconds, count) => {
+    for (let i = 0; i < count; ++i) {
+      now += milliseconds;
+      const callbacks = waiting;
+      waiting = [];
+      for (const callback of callbacks) callback(now);
+    }
+    return window.vortan.frame;
+  };
+}
+
 // Waits until the page's function of the argument is true, polling; a timeout fails.
 async function waitFor(page, expression, argument = null, timeout = 60000) {
   await page.waitForFunction(expression, argument, { timeout, polling: 50 });
 }
 
-module.exports = { pageSuite, serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };
+module.exports = { pageSuite, steppedDisplay, serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };

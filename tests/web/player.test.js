@@ -5,29 +5,11 @@
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const { PNG } = require('pngjs');
-const { pageSuite, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
+const { pageSuite, steppedDisplay, canvasPixels, nativeFrames, differences, waitFor } = require('./harness');
 
 const suite = pageSuite();
 const { withPage } = suite;
 
-
-// A display played to the page: the clock and the animation callbacks advance only when the
-// test steps them, by a refresh period of the rate given at a time.
-function steppedDisplay() {
-  let now = performance.now();
-  let waiting = [];
-  performance.now = () => now;
-  window.requestAnimationFrame = (callback) => waiting.push(callback);
-  window.stepDisplay = (milliseconds, count) => {
-    for (let i = 0; i < count; ++i) {
-      now += milliseconds;
-      const callbacks = waiting;
-      waiting = [];
-      for (const callback of callbacks) callback(now);
-    }
-    return window.vortan.frame;
-  };
-}
 
 // Steps the display until the loop is running, then gives the frames drawn over the seconds.
 async function framesOver(page, hertz, seconds) {

@@ -4,7 +4,7 @@
 'use strict';
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
-const { pageSuite, waitFor } = require('./harness');
+const { pageSuite, steppedDisplay, waitFor } = require('./harness');
 
 const suite = pageSuite();
 const { withPage } = suite;
@@ -84,24 +84,6 @@ describe('the flashing notice', () => {
     });
   });
 });
-
-// A display played to the page: the clock and the animation callbacks advance only when the
-// test steps them.
-function steppedDisplay() {
-  let now = performance.now();
-  let waiting = [];
-  performance.now = () => now;
-  window.requestAnimationFrame = (callback) => waiting.push(callback);
-  window.stepDisplay = (milliseconds, count) => {
-    for (let i = 0; i < count; ++i) {
-      now += milliseconds;
-      const callbacks = waiting;
-      waiting = [];
-      for (const callback of callbacks) callback(now);
-    }
-    return window.vortan.frame;
-  };
-}
 
 describe('the page\'s pause', () => {
   const ways = [
