@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "surface/graphics_context.h"
-#include "host/replay_checksum.h"
+#include "replay/replay_checksum.h"
 #include "host/text_overlay.h"
 #include "platform/font.h"
 #include "platform/picture_scale.h"

@@ -1,5 +1,5 @@
 // The program entry: the scene's entry points and asset files handed to the host's run.
-#include "host/program.h"
+#include "run/program.h"
 #include "platform/sys.h"
 #include "scene/demo_scene.h"
 

@@ -3,7 +3,7 @@
 
 #include "host/error.h"
 #include "host/phase_timer.h"
-#include "host/replay.h"
+#include "replay/replay_run.h"
 #include "platform/font.h"
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"

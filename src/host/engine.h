@@ -7,7 +7,7 @@
 
 #include "surface/graphics_context.h"
 #include "host/frame_pacer.h"
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 #include "host/input.h"
 #include "host/text_overlay.h"
 #include "platform/sys.h"
@@ -20,13 +20,6 @@ struct FlashAnalyser;
 
 // Called once per rendered frame with the engine's frameContext.
 using FrameCallback = void (*)(void* context);
-
-// A frame to write to a PNG file as it is presented (--save-frame).
-struct SavedFrame {
-    std::int64_t frame = 0;  // counted from 1
-    std::string path;
-    bool written = false;
-};
 
 struct Engine {
     // The frame callback's argument. Nothing sets it, so it is null; it stays because the

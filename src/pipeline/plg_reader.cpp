@@ -13,7 +13,7 @@
 
 #include "math/random.h"
 #include "pipeline/mesh.h"
-#include "pipeline/regular_file.h"
+#include "platform/regular_file.h"
 
 // The longest object name that a header may hold.
 static constexpr std::size_t maxNameLength = 255;

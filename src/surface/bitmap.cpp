@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "pipeline/regular_file.h"
+#include "platform/regular_file.h"
 
 // The file header (14 bytes) and the smallest information header (40 bytes).
 constexpr std::size_t fileHeaderSize = 14;

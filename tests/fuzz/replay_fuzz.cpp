@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/replay_file.h"
+#include "replay/replay_file.h"
 
 // The text given out a few bytes at a time, as a slow file might: lines cross the pieces.
 struct Pieces {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine_fixture.h"
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 #include "platform/backend.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"

@@ -11,7 +11,7 @@
 
 #include "host/engine.h"
 #include "host/error.h"
-#include "host/program.h"
+#include "run/program.h"
 #include "platform/keys.h"
 
 // The C library's fsync, which the program's own calls reach first: with VORTAN_PROBE_FAIL_FSYNC

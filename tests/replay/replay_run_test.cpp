@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/input.h"
-#include "host/replay.h"
-#include "host/replay_checksum.h"
+#include "replay/replay_run.h"
+#include "replay/replay_checksum.h"
 
 // The keyboard holds SPACE on every frame and UP on frames 4 and 5; the replay holds UP on
 // frames 2 and 3 only. Played, each frame has exactly the replay's keys; a recording made of

@@ -1,5 +1,5 @@
 // A regular file open for reading, through the platform's file service.
-#include "pipeline/regular_file.h"
+#include "platform/regular_file.h"
 
 RegularFile::RegularFile(const std::string& path) { file = fileOpenRegular(path.c_str(), &bytes); }
 

@@ -25,3 +25,10 @@ struct SavedFrameRange {
     FramePattern pattern;
     std::int64_t written = 0;  // frames of the run written so far
 };
+
+// A frame to write to a PNG file as it is presented (--save-frame).
+struct SavedFrame {
+    std::int64_t frame = 0;  // counted from 1
+    std::string path;
+    bool written = false;
+};

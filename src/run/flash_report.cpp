@@ -1,5 +1,5 @@
 // Printing the analyser's figures, and judging frames that come from files.
-#include "host/flash_report.h"
+#include "run/flash_report.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
+#include "run/command_line.h"
 #include "platform/png_file.h"
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"

@@ -1,5 +1,5 @@
 // The picture checksum compiled with AVX2, for x86-64 processors that have it.
-#include "host/picture_hash.h"
+#include "replay/picture_hash.h"
 
 std::uint64_t pictureChecksumAvx2(const BackBuffer& picture);
 

@@ -1,5 +1,5 @@
 // The program's version: the one source file that the build gives it to.
-#include "host/version.h"
+#include "run/version.h"
 
 #ifndef VORTAN_VERSION
 #define VORTAN_VERSION "unknown"

@@ -1,5 +1,5 @@
 // Parsing the command line into options; every value is checked before anything starts.
-#include "host/command_line.h"
+#include "run/command_line.h"
 
 #include <algorithm>
 #include <charconv>

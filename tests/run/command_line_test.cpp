@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
-#include "host/frame_pattern.h"
+#include "run/command_line.h"
+#include "saved_frames/frame_pattern.h"
 
 static bool parse(std::vector<const char*> arguments, CommandLine* commandLine, std::string* error)
 {

@@ -1,13 +1,13 @@
 // Checking the files of --save-frame and --save-frames: one frame per file, only regular files replaced.
-#include "host/saved_frame_files.h"
+#include "saved_frames/saved_frame_files.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
-#include "host/frame_names.h"
-#include "host/utf8_path.h"
+#include "saved_frames/frame_names.h"
+#include "saved_frames/utf8_path.h"
 #include "platform/replace_file.h"
 
 // A frame whose file is known by name: a single frame, or a frame of a run that a link in its

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/replay_checksum.h"
-#include "host/replay_file.h"
+#include "replay/replay_checksum.h"
+#include "replay/replay_file.h"
 #include "program_run.h"
 
 static const char header[] = "vortan-replay 1\nchecksum xxh3-64-bgr0\nprogram 1.0.0\nassets 00000000000000ff\n";

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 
 // The frame of the run whose file name is name: true with it in frame when name is the run's
 // pattern with one of the run's numbers put in as framePath puts it; false otherwise.

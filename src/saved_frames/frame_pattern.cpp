@@ -1,5 +1,5 @@
 // Reading frame-file patterns and putting frame numbers into them.
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "host/frame_names.h"
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_names.h"
+#include "saved_frames/frame_pattern.h"
 
 // Each good pattern names each frame exactly as printf would.
 TEST(FramePattern, GoodPatternsNameFramesAsPrintfWould)

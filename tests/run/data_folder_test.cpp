@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data_folder.h"
+#include "run/data_folder.h"
 #include "program_run.h"
 
 namespace fs = std::filesystem;

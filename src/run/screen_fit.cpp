@@ -1,5 +1,5 @@
 // Checking --scale against the screen: a window larger than it would show only a corner of the picture.
-#include "host/screen_fit.h"
+#include "run/screen_fit.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // XXH3-64 of pictures and asset files, compiled from the header alone in every build.
-#include "host/replay_checksum.h"
+#include "replay/replay_checksum.h"
 
 #include <bit>
 #include <cstddef>
 #include <vector>
 
-#include "host/picture_hash.h"
-#include "pipeline/regular_file.h"
+#include "replay/picture_hash.h"
+#include "platform/regular_file.h"
 #include "platform/cpu.h"
 
 static_assert(std::endian::native == std::endian::little, "the checksum's bytes are those of little-endian words");

@@ -1,5 +1,5 @@
 // The program entry's work: options, start-up in a guarded block, the loop and its report.
-#include "host/program.h"
+#include "run/program.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,16 +10,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/command_line.h"
-#include "host/data_folder.h"
+#include "run/command_line.h"
+#include "run/data_folder.h"
 #include "host/error.h"
-#include "host/flash_report.h"
+#include "run/flash_report.h"
 #include "host/phase_timer.h"
-#include "host/replay.h"
-#include "host/saved_frame_files.h"
-#include "host/screen_fit.h"
-#include "host/utf8_path.h"
-#include "host/version.h"
+#include "replay/replay_run.h"
+#include "run/played_replay.h"
+#include "saved_frames/saved_frame_files.h"
+#include "run/screen_fit.h"
+#include "saved_frames/utf8_path.h"
+#include "run/version.h"
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 
 // A file that the run reads or writes besides its frames: --play's, --record's.
 struct RunFile {

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine.h"
-#include "host/frame_pattern.h"
+#include "saved_frames/frame_pattern.h"
 #include "host/input.h"
 
 struct CommandLine {

@@ -1,5 +1,5 @@
 // Reading replay files strictly, line by line, and writing them through a replacement file.
-#include "host/replay_file.h"
+#include "replay/replay_file.h"
 
 #include <algorithm>
 #include <cerrno>

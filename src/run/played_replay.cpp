@@ -1,50 +1,15 @@
-// Playing and recording runs: keys in or out of a replay, each frame checked, the verdict.
-#include "host/replay.h"
+// Setting up a run that plays or records a replay, and its verdict at the end.
+#include "run/played_replay.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-#include "host/command_line.h"
 #include "host/engine.h"
 #include "host/error.h"
-#include "host/replay_checksum.h"
-#include "host/version.h"
-
-ReplayRun replayRun;
-
-void ReplayRun::takeKeys(std::int64_t frame, std::uint8_t keyState[256])
-{
-    if (playing) {
-        for (; nextChange < played.changes.size() && played.changes[nextChange].frame == frame; ++nextChange) {
-            playedDown[played.changes[nextChange].code] = played.changes[nextChange].down;
-        }
-        for (int code = 0; code < 256; ++code) keyState[code] = playedDown[code] ? 0x80 : 0;
-    }
-    if (!recording) return;
-    for (int code = 1; code < 256; ++code) {
-        bool isDown = (keyState[code] & 0x80) != 0;
-        if (isDown == recordedDown[code]) continue;
-        recordedDown[code] = isDown;
-        recorded.changes.push_back(ReplayKeyChange{frame, code, isDown});
-    }
-}
-
-bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
-{
-    std::uint64_t checksum = pictureChecksum(picture);
-    if (recording) recorded.checksums.push_back(checksum);
-    if (!playing || differingFrame != 0 || frame < 1 || static_cast<std::uint64_t>(frame) > played.checksums.size()) return true;
-    std::uint64_t expected = played.checksums[static_cast<std::size_t>(frame - 1)];
-    checkedFrames = frame;
-    if (checksum == expected) return true;
-    differingFrame = frame;
-    std::fprintf(stderr, "replay: frame %" PRId64 " differs: recorded %016" PRIx64 ", drawn %016" PRIx64 "\n", frame, expected, checksum);
-    if (played.program != programVersion()) {
-        std::fprintf(stderr, "replay: it was recorded by vortan %s; this is vortan %s\n", played.program.c_str(), programVersion());
-    }
-    std::fflush(stderr);
-    return false;
-}
+#include "replay/replay_checksum.h"
+#include "replay/replay_run.h"
+#include "run/command_line.h"
+#include "run/version.h"
 
 int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
 {
@@ -72,6 +37,7 @@ void startReplayRun(const CommandLine& commandLine, const std::string& recordPat
     ReplayRun& run = replayRun;
     run.frameLimit = commandLine.frames;
     run.holdDifference = !commandLine.headless;
+    run.program = programVersion();
     if (run.playing) {
         auto count = static_cast<std::int64_t>(run.played.checksums.size());
         if (engine->frameLimit == 0 || engine->frameLimit > count) engine->frameLimit = count;

@@ -1,5 +1,5 @@
 // Frame names worked out from the patterns and number ranges, never by listing every name.
-#include "host/frame_names.h"
+#include "saved_frames/frame_names.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // Finding the folder of the demo's assets: the working directory, then the installed data folders.
-#include "host/data_folder.h"
+#include "run/data_folder.h"
 
-#include "host/utf8_path.h"
+#include "saved_frames/utf8_path.h"
 #include "platform/install_paths.h"
 
 #include <algorithm>

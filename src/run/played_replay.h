@@ -1,0 +1,23 @@
+// Setting up a run that plays or records a replay (--play, --record), and its verdict at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CommandLine;
+struct Engine;
+
+// Reads --play's replay (from the working directory, before any other is entered), if any,
+// and lowers lastFrame (the run's last frame, 0 for none) to its length, where frames to save
+// must fit. Returns 0, or 2 after writing why the replay cannot be played to standard error.
+int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame);
+// Sets the engine to play what readPlayedReplay read, ending after its last frame, and to
+// record into recordPath (absolute, checked; empty for no recording).
+void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine);
+// After the assets (files, as the program's parts name them) are loaded: throws Err when a played
+// replay was made with other assets, and notes their digest for a recording.
+void checkReplayAssets(const std::vector<std::string>& assets);
+// After the run: writes the verdict of a played replay and the recorded file; returns the
+// status, made 1 by a difference, a replay not played to its end or a file not written.
+int finishReplay(std::int64_t presentedFrames, int status);
