@@ -19,20 +19,23 @@
     return match[3] === undefined || (whole(match[3], 1, largest) && BigInt(match[3]) >= BigInt(match[2]));
   }
 
+  // Each parameter's option is the program's option it becomes; follows names the option whose
+  // rules it keeps where the page acts on it itself. Both keep the program's table of options
+  // (tests/run/page_parameters_test.js checks them against it).
   const list = [
-    { name: 'fps', shape: 'N', accepts: 'a whole number of frames a second from 1 to 1000 (60 when not given)', check: (v) => whole(v, 1, 1000) },
+    { name: 'fps', shape: 'N', follows: '--fps', accepts: 'a whole number of frames a second from 1 to 1000 (60 when not given)', check: (v) => whole(v, 1, 1000) },
     { name: 'frames', shape: 'N', option: '--frames', accepts: 'a whole number of frames from 1 to ' + largest + ', after which the demo ends', check: (v) => whole(v, 1, largest) },
     { name: 'freeze', shape: 'N', option: '--freeze', accepts: 'a whole number of frames from 1 to ' + largest + ', after which the picture stays', check: (v) => whole(v, 1, largest) },
     { name: 'hold', shape: 'KEY@A-B', option: '--hold', repeat: true, accepts: 'KEY@A or KEY@A-B: a key (SPACE, R, UP, DOWN, A, F1, ...) held from frame A to frame B (from 1); may be repeated', check: hold },
     { name: 'data', shape: 'DIR', option: '--data', accepts: "a folder of the page's own file system that holds img/ and mesh/", check: (v) => v !== '' },
     { name: 'bench', shape: '', option: '--bench', flag: true, accepts: 'no value: draws as fast as it can and shows the frame rate at the end', check: (v) => v === '' },
     // The replay's parameters are web/replay.js's to act on; they become no option here.
-    { name: 'play', shape: 'URL', accepts: 'the address of a replay file to play (such as replays/melt.vrp)', check: (v) => v !== '' },
+    { name: 'play', shape: 'URL', follows: '--play', accepts: 'the address of a replay file to play (such as replays/melt.vrp)', check: (v) => v !== '' },
     { name: 'record', shape: '', flag: true, accepts: 'no value: records the run; Stop offers the recording', check: (v) => v === '' },
     { name: 'dropped', shape: 'NAME', hidden: true, accepts: 'the name of a replay file given to the page', check: (v) => v !== '' },
     // The flashing notice's parameters are web/notice.js's: it adds the option when chosen.
     { name: 'flashing', shape: 'accepted', accepts: 'accepted: the photosensitivity notice was read; the demo starts at once', check: (v) => v === 'accepted' },
-    { name: 'reduce-flashing', shape: '', flag: true, accepts: 'no value: shows the demo with reduced flashing', check: (v) => v === '' },
+    { name: 'reduce-flashing', shape: '', follows: '--reduce-flashing', flag: true, accepts: 'no value: shows the demo with reduced flashing', check: (v) => v === '' },
   ];
 
   // What is shown of a value: long ones are cut.
@@ -85,11 +88,11 @@
     if (!entry) return message;
     const value = given[entry.name] !== undefined ? given[entry.name] : '';
     if (entry.repeat) {
-      const quoted = /'(.*)'$/.exec(message);
+      const quoted = /^bad value for [^ ]+: '(.*)': /.exec(message);
       return lineFor(entry, quoted ? quoted[1] : value);
     }
     return lineFor(entry, value);
   }
 
-  window.VortanParameters = { read, listText, lineForRefusal, quoted };
+  window.VortanParameters = { read, listText, lineForRefusal, quoted, list };
 })();

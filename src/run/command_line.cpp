@@ -1,63 +1,18 @@
-// Parsing the command line into options; every value is checked before anything starts.
+// Parsing the command line into options by the one table of their rules; every value is
+// checked before anything starts.
 #include "run/command_line.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/install_paths.h"
 #include "platform/keys.h"
 
-const char usageText[] =
-    "Usage: vortan [options]\n"
-    "Runs the Vortan demo in a 640x480 window until the window is closed.\n"
-    "\n"
-    "Options:\n"
-    "  --data DIR           read the assets (img/, mesh/) from DIR\n"
-    "  --headless           run without a window or a display\n"
-    "  --frames N           close after N frames have been presented\n"
-    "  --freeze N           draw no frame after frame N; the window keeps it until closed\n"
-    "  --hold KEY@A[-B]     hold KEY during frames A to B (from 1); may be repeated\n"
-    "  --save-frame N:FILE  write frame N as presented to FILE (24-bit PNG); may be repeated\n"
-    "  --save-frames A-B:PATTERN\n"
-    "                       write frames A to B, each to PATTERN with its number put in for\n"
-    "                       the one %d or %0Nd (frames/%04d.png); may be repeated\n"
-    "  --fps N              draw at most N frames a second (1 to 1000); unpaced by default\n"
-    "  --scale N            a window N times as large (1 to 8), each pixel an N x N block\n"
-    "  --fullscreen         cover the screen, the picture enlarged as far as it fits; Escape ends\n"
-    "  --bench              print the frame rate and the mean time of each phase at the end\n"
-    "  --record FILE        write the run's keys and its frames' checksums to FILE as a replay\n"
-    "  --play FILE          play the replay in FILE: its keys, each frame checked against it\n"
-    "  --reduce-flashing    show a smoothed view that flashes less (60 frames a second\n"
-    "                       in a window unless --fps says otherwise); --no-reduce-flashing\n"
-    "                       shows the frames as drawn whatever the system's settings ask\n"
-    "  --flash-report       without a window, judge the frames asked for (--frames, --hold,\n"
-    "                       --play) for flashing as shown at --fps (60) and --scale (1):\n"
-    "                       status 0 when they pass, 1 when they fail\n"
-    "  --flash-report-files A-B:PATTERN\n"
-    "                       judge frames A to B read from PNG files named as --save-frames\n"
-    "                       names them (with --fps, --scale and --reduce-flashing only)\n"
-    "  --help               show this text and exit\n"
-    "  --version            show the version and exit\n"
-    "\n";
-
-// After the home's own sentences on where the assets are looked for (dataSearchHelp).
-static const char usageKeysText[] =
-    "\n"
-    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot,\n"
-    "P or Pause pauses and resumes.\n"
-    "WARNING: the demo flashes bright colours over most of the screen many times a second,\n"
-    "which can trigger seizures in people with photosensitive epilepsy; --reduce-flashing\n"
-    "shows it with fewer flashes.\n"
-    "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
-
-void printUsage(std::FILE* stream)
-{
-    std::fputs(usageText, stream);
-    std::fputs(dataSearchHelp, stream);
-    std::fputs(usageKeysText, stream);
-}
+static constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
 
 // A whole decimal number from 1 to 2^63 - 1, nothing else; larger ones are refused, never wrapped.
 static bool parseCount(const std::string& text, std::int64_t* value)
@@ -85,15 +40,6 @@ static bool parseHold(const std::string& text, KeyHold* hold)
     return hold->code != 0 && hold->firstFrame <= hold->lastFrame;
 }
 
-// A whole number from first to last.
-static bool parseBounded(const std::string& text, int first, int last, int* value)
-{
-    std::int64_t number = 0;
-    if (!parseCount(text, &number) || number < first || number > last) return false;
-    *value = static_cast<int>(number);
-    return true;
-}
-
 // A-B:PATTERN with A <= B and a pattern of one frame-number conversion.
 static bool parseSavedRange(const std::string& text, SavedFrameRange* range)
 {
@@ -117,72 +63,203 @@ static bool parseSavedFrame(const std::string& text, SavedFrame* saved)
     return parseCount(text.substr(0, colon), &saved->frame);
 }
 
-// One option: its name, whether it takes a value, whether it may be given more than once, and
-// what its value (empty for one that takes none) does to the command line; false for a bad value.
-struct OptionRule {
-    const char* name;
-    bool takesValue;
-    bool repeatable;
-    bool (*take)(const std::string& value, CommandLine* commandLine);
-};
+// An option that only sets a flag of the command line.
+template <bool CommandLine::*flag>
+static bool setFlag(const std::string&, std::int64_t, CommandLine* commandLine)
+{
+    commandLine->*flag = true;
+    return true;
+}
 
-static const OptionRule optionRules[] = {
-    {"--data", true, false, [](const std::string& v, CommandLine* c) { return !(c->dataDirectory = v).empty(); }},
-    {"--headless", false, false, [](const std::string&, CommandLine* c) { return c->headless = true; }},
-    {"--frames", true, false, [](const std::string& v, CommandLine* c) { return parseCount(v, &c->frames); }},
-    {"--freeze", true, false, [](const std::string& v, CommandLine* c) { return parseCount(v, &c->freeze); }},
-    {"--hold", true, true, [](const std::string& v, CommandLine* c) {
+static const std::vector<OptionRule> rules = {
+    {.name = "--data", .shape = "DIR",
+     .help = "read the assets (img/, mesh/) from DIR",
+     .kind = ValueKind::name,
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->dataDirectory = v; return true; }},
+    {.name = "--headless",
+     .help = "run without a window or a display",
+     .take = setFlag<&CommandLine::headless>},
+    {.name = "--frames", .shape = "N",
+     .help = "close after N frames have been presented",
+     .kind = ValueKind::number, .first = 1, .last = largest,
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->frames = n; return true; }},
+    {.name = "--freeze", .shape = "N",
+     .help = "draw no frame after frame N; the window keeps it until closed",
+     .kind = ValueKind::number, .first = 1, .last = largest, .needsWindow = true,
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->freeze = n; return true; }},
+    {.name = "--hold", .shape = "KEY@A[-B]",
+     .help = "hold KEY during frames A to B (from 1); may be repeated",
+     .kind = ValueKind::keyHold, .repeatable = true,
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) {
          KeyHold hold;
          if (!parseHold(v, &hold)) return false;
          c->holds.push_back(hold);
          return true;
      }},
-    {"--save-frame", true, true, [](const std::string& v, CommandLine* c) {
+    {.name = "--save-frame", .shape = "N:FILE",
+     .help = "write frame N as presented to FILE (24-bit PNG); may be repeated",
+     .kind = ValueKind::frameFile, .repeatable = true,
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) {
          SavedFrame saved;
          if (!parseSavedFrame(v, &saved)) return false;
          c->savedFrames.push_back(saved);
          return true;
      }},
-    {"--save-frames", true, true, [](const std::string& v, CommandLine* c) {
+    {.name = "--save-frames", .shape = "A-B:PATTERN",
+     .help = "write frames A to B, each to PATTERN with its number put in for\n"
+             "the one %d or %0Nd (frames/%04d.png); may be repeated",
+     .kind = ValueKind::frameRange, .repeatable = true,
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) {
          SavedFrameRange range;
          if (!parseSavedRange(v, &range)) return false;
          c->savedRanges.push_back(range);
          return true;
      }},
-    {"--fps", true, false, [](const std::string& v, CommandLine* c) { return parseBounded(v, 1, 1000, &c->fps); }},
-    {"--scale", true, false, [](const std::string& v, CommandLine* c) { return parseBounded(v, 1, 8, &c->scale); }},
-    {"--fullscreen", false, false, [](const std::string&, CommandLine* c) { return c->fullScreen = true; }},
-    {"--bench", false, false, [](const std::string&, CommandLine* c) { return c->bench = true; }},
-    {"--play", true, false, [](const std::string& v, CommandLine* c) { return !(c->play = v).empty(); }},
-    {"--record", true, false, [](const std::string& v, CommandLine* c) { return !(c->record = v).empty(); }},
-    {"--reduce-flashing", false, false, [](const std::string&, CommandLine* c) { return c->reduceFlashingGiven = c->reduceFlashing = true; }},
-    {"--no-reduce-flashing", false, false, [](const std::string&, CommandLine* c) {
-        c->reduceFlashing = false;
-        return c->reduceFlashingGiven = true;
-    }},
-    {"--flash-report", false, false, [](const std::string&, CommandLine* c) { return c->flashReport = true; }},
-    {"--flash-report-files", true, false, [](const std::string& v, CommandLine* c) {
-        c->flashReportFiles = true;
-        return parseSavedRange(v, &c->flashFiles);
-    }},
-    {"--help", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
-    {"-h", false, false, [](const std::string&, CommandLine* c) { return c->help = true; }},
-    {"--version", false, false, [](const std::string&, CommandLine* c) { return c->version = true; }},
+    {.name = "--fps", .shape = "N",
+     .help = "draw at most N frames a second (1 to 1000); unpaced by default",
+     .kind = ValueKind::number, .first = 1, .last = 1000,
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->fps = static_cast<int>(n); return true; }},
+    {.name = "--scale", .shape = "N",
+     .help = "a window N times as large (1 to 8), each pixel an N x N block",
+     .kind = ValueKind::number, .first = 1, .last = 8, .plain = 1, .needsWindow = true,
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->scale = static_cast<int>(n); return true; }},
+    {.name = "--fullscreen",
+     .help = "cover the screen, the picture enlarged as far as it fits; Escape ends",
+     .needsWindow = true,
+     .excludes = {{"--scale", "--fullscreen chooses its own scale: give one of --fullscreen and --scale"}},
+     .take = setFlag<&CommandLine::fullScreen>},
+    {.name = "--bench",
+     .help = "print the frame rate and the mean time of each phase at the end",
+     .take = setFlag<&CommandLine::bench>},
+    {.name = "--record", .shape = "FILE",
+     .help = "write the run's keys and its frames' checksums to FILE as a replay",
+     .kind = ValueKind::name,
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->record = v; return true; }},
+    {.name = "--play", .shape = "FILE",
+     .help = "play the replay in FILE: its keys, each frame checked against it",
+     .kind = ValueKind::name,
+     .excludes = {{"--hold", "--play takes the keys from the replay: give one of --play and --hold"}},
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->play = v; return true; }},
+    {.name = "--reduce-flashing",
+     .help = "show a smoothed view that flashes less (60 frames a second\n"
+             "in a window unless --fps says otherwise); --no-reduce-flashing\n"
+             "shows the frames as drawn whatever the system's settings ask",
+     .excludes = {{"--no-reduce-flashing", "give one of --reduce-flashing and --no-reduce-flashing"}},
+     .take = [](const std::string&, std::int64_t, CommandLine* c) { return c->reduceFlashingGiven = c->reduceFlashing = true; }},
+    {.name = "--no-reduce-flashing",
+     .take = [](const std::string&, std::int64_t, CommandLine* c) {
+         c->reduceFlashing = false;
+         return c->reduceFlashingGiven = true;
+     }},
+    {.name = "--flash-report",
+     .help = "without a window, judge the frames asked for (--frames, --hold,\n"
+             "--play) for flashing as shown at --fps (60) and --scale (1):\n"
+             "status 0 when they pass, 1 when they fail",
+     .excludes = {{"--fullscreen", "--flash-report judges full screen at its factor: give it with --scale"},
+                  {"--freeze", "--flash-report draws every frame: --freeze does not go with it"}},
+     .needsOneOf = {"--frames", "--play"},
+     .take = setFlag<&CommandLine::flashReport>},
+    {.name = "--flash-report-files", .shape = "A-B:PATTERN",
+     .help = "judge frames A to B read from PNG files named as --save-frames\n"
+             "names them (with --fps, --scale and --reduce-flashing only)",
+     .kind = ValueKind::frameRange,
+     .onlyWith = {"--fps", "--scale", "--reduce-flashing", "--no-reduce-flashing"},
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) {
+         c->flashReportFiles = true;
+         return parseSavedRange(v, &c->flashFiles);
+     }},
+    // Asking for the usage twice is still asking for it.
+    {.name = "--help", .shortName = "-h",
+     .help = "show this text and exit",
+     .repeatable = true, .take = setFlag<&CommandLine::help>},
+    {.name = "--version",
+     .help = "show the version and exit",
+     .take = setFlag<&CommandLine::version>},
 };
+
+std::span<const OptionRule> optionTable() { return rules; }
+
+// The usage's lines before and after the options'; the home's sentences on where the assets are
+// looked for (dataSearchHelp) come between the options and the keys.
+static const char usageHead[] =
+    "Usage: vortan [options]\n"
+    "Runs the Vortan demo in a 640x480 window until the window is closed.\n"
+    "\n"
+    "Options:\n";
+static const char usageKeysText[] =
+    "\n"
+    "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot,\n"
+    "P or Pause pauses and resumes.\n"
+    "WARNING: the demo flashes bright colours over most of the screen many times a second,\n"
+    "which can trigger seizures in people with photosensitive epilepsy; --reduce-flashing\n"
+    "shows it with fewer flashes.\n"
+    "KEY is a key name such as R, SPACE, UP, DOWN, A, F1, NUMPAD0, LSHIFT or ESCAPE.\n";
+
+// One option's lines of the usage: its name and value's shape, then its help from column 23
+// (on a line of its own when the name is too long to leave room).
+static void printOptionUsage(std::FILE* stream, const OptionRule& rule)
+{
+    const int column = 23;
+    std::string left = std::string("  ") + rule.name + (rule.shape != nullptr ? std::string(" ") + rule.shape : "");
+    if (left.size() + 1 >= column) {
+        std::fprintf(stream, "%s\n", left.c_str());
+        left.clear();
+    }
+    for (const char* line = rule.help; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        int length = static_cast<int>(end != nullptr ? end - line : std::strlen(line));
+        std::fprintf(stream, "%-*s%.*s\n", column, left.c_str(), length, line);
+        left.clear();
+        line += length + (end != nullptr ? 1 : 0);
+    }
+}
+
+void printUsage(std::FILE* stream)
+{
+    std::fputs(usageHead, stream);
+    for (const OptionRule& rule : rules) {
+        if (rule.help != nullptr) printOptionUsage(stream, rule);
+    }
+    std::fputs("\n", stream);
+    std::fputs(dataSearchHelp, stream);
+    std::fputs(usageKeysText, stream);
+}
+
+std::string valueForm(const OptionRule& rule)
+{
+    switch (rule.kind) {
+    case ValueKind::none: return "";
+    case ValueKind::number: return "a whole number from " + std::to_string(rule.first) + " to " + std::to_string(rule.last);
+    case ValueKind::name: return "a name that is not empty";
+    case ValueKind::keyHold: return "KEY@A or KEY@A-B: a key such as R, SPACE, UP or F1 held during frames A to B (1 <= A <= B)";
+    case ValueKind::frameFile: return "N:FILE: a frame N from 1 and a file name";
+    case ValueKind::frameRange: return "A-B:PATTERN: frames A to B (1 <= A <= B); PATTERN needs one %d or %0Nd (frames/%04d.png)";
+    }
+    return "";
+}
 
 static const OptionRule* ruleOf(const std::string& option)
 {
-    for (const OptionRule& rule : optionRules) {
-        if (option == rule.name) return &rule;
+    for (const OptionRule& rule : rules) {
+        if (option == rule.name || (rule.shortName != nullptr && option == rule.shortName)) return &rule;
     }
     return nullptr;
+}
+
+// An argument as a message shows it: at most echoLength bytes, cut where a character begins.
+static std::string echoed(const std::string& text)
+{
+    if (text.size() <= echoLength) return text;
+    std::size_t cut = echoLength - 3;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
 }
 
 // The options that may be given more than once, for the message about one given twice.
 static std::string repeatableOptions()
 {
     std::string names;
-    for (const OptionRule& rule : optionRules) {
+    for (const OptionRule& rule : rules) {
         if (rule.repeatable) names += std::string(names.empty() ? "" : ", ") + rule.name;
     }
     return names;
@@ -208,28 +285,44 @@ bool savedFramesWithin(const CommandLine& commandLine, std::int64_t last, const 
     return true;
 }
 
+// True when the option was given at a value that does something (not at its plain one).
+static bool inEffect(const CommandLine& commandLine, const char* option)
+{
+    const OptionRule* rule = ruleOf(option);
+    for (std::size_t i = 0; i < commandLine.options.size(); ++i) {
+        if (commandLine.options[i] != option) continue;
+        std::int64_t number = 0;
+        if (rule->plain == 0 || !parseCount(commandLine.values[i], &number) || number != rule->plain) return true;
+    }
+    return false;
+}
+
+// One option's rules against the rest of the command line; false with the first it breaks.
+static bool followsRules(const CommandLine& commandLine, const OptionRule& rule, std::string* error)
+{
+    if (rule.needsWindow && inEffect(commandLine, "--headless")) *error = std::string(rule.name) + " needs a window";
+    for (const Exclusion& exclusion : rule.excludes) {
+        if (error->empty() && inEffect(commandLine, exclusion.option)) *error = exclusion.refusal;
+    }
+    for (const std::string& other : commandLine.options) {
+        if (error->empty() && !rule.onlyWith.empty() && other != rule.name &&
+            std::find(rule.onlyWith.begin(), rule.onlyWith.end(), other) == rule.onlyWith.end()) {
+            *error = other + " does not go with " + rule.name;
+        }
+    }
+    if (error->empty() && !rule.needsOneOf.empty() &&
+        std::none_of(rule.needsOneOf.begin(), rule.needsOneOf.end(), [&](const char* o) { return inEffect(commandLine, o); })) {
+        *error = std::string(rule.name) + " needs ";
+        for (const char* option : rule.needsOneOf) *error += std::string(option == rule.needsOneOf.front() ? "" : " or ") + option;
+    }
+    return error->empty();
+}
+
 // Options that cannot go together, and frames asked for after the run's last.
 static bool checkCombinations(const CommandLine& commandLine, std::string* error)
 {
-    if (commandLine.headless && (commandLine.freeze > 0 || commandLine.scale > 1 || commandLine.fullScreen)) {
-        *error = commandLine.freeze > 0   ? "--freeze needs a window"
-                 : commandLine.scale > 1 ? "--scale needs a window"
-                                         : "--fullscreen needs a window";
-        return false;
-    }
-    if (commandLine.fullScreen && commandLine.scale > 1) {
-        *error = "--fullscreen chooses its own scale: give one of --fullscreen and --scale";
-        return false;
-    }
-    if (!commandLine.play.empty() && !commandLine.holds.empty()) {
-        *error = "--play takes the keys from the replay: give one of --play and --hold";
-        return false;
-    }
-    if (commandLine.reduceFlashingGiven &&
-        std::count(commandLine.options.begin(), commandLine.options.end(), "--reduce-flashing") +
-                std::count(commandLine.options.begin(), commandLine.options.end(), "--no-reduce-flashing") > 1) {
-        *error = "give one of --reduce-flashing and --no-reduce-flashing";
-        return false;
+    for (const OptionRule& rule : rules) {
+        if (inEffect(commandLine, rule.name) && !followsRules(commandLine, rule, error)) return false;
     }
     if (commandLine.frames > 0 && !savedFramesWithin(commandLine, commandLine.frames, "--frames " + std::to_string(commandLine.frames), error)) {
         return false;
@@ -238,52 +331,62 @@ static bool checkCombinations(const CommandLine& commandLine, std::string* error
 }
 
 // Splits --name=value; takes the value from the next argument where the option needs one.
-static bool optionAndValue(int argc, const char* const* argv, int* i, std::string* option, std::string* value,
-                           std::string* error)
+static const OptionRule* optionAndValue(int argc, const char* const* argv, int* i, std::string* value, std::string* error)
 {
-    *option = argv[*i];
+    std::string option = argv[*i];
     bool hasValue = false;
-    std::size_t equals = option->find('=');
-    if (option->rfind("--", 0) == 0 && equals != std::string::npos) {
-        *value = option->substr(equals + 1);
-        option->resize(equals);
+    std::size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+        *value = option.substr(equals + 1);
+        option.resize(equals);
         hasValue = true;
     }
-    const OptionRule* rule = ruleOf(*option);
+    const OptionRule* rule = ruleOf(option);
     if (rule == nullptr) {
-        *error = (option->rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + *option;
-        return false;
-    }
-    if (rule->takesValue && !hasValue) {
-        if (*i + 1 == argc) {
-            *error = "option " + *option + " needs a value";
-            return false;
-        }
+        *error = (option.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + echoed(option);
+    } else if (rule->kind != ValueKind::none && !hasValue && *i + 1 == argc) {
+        *error = "option " + option + " needs a value: " + valueForm(*rule);
+    } else if (rule->kind != ValueKind::none && !hasValue) {
         *value = argv[++*i];
-    } else if (!rule->takesValue && hasValue) {
-        *error = "option " + *option + " takes no value";
-        return false;
+    } else if (rule->kind == ValueKind::none && hasValue) {
+        *error = "option " + option + " takes no value";
     }
-    return true;
+    return error->empty() ? rule : nullptr;
+}
+
+// The value's form first (a number in its range, a name not empty), then what the option makes
+// of it.
+static bool takeValue(const OptionRule& rule, const std::string& value, CommandLine* commandLine, std::string* error)
+{
+    std::int64_t number = 0;
+    bool good = rule.kind == ValueKind::number ? parseCount(value, &number) && number >= rule.first && number <= rule.last
+                                               : rule.kind != ValueKind::name || !value.empty();
+    if (good && rule.take(value, number, commandLine)) return true;
+    *error = "bad value for " + std::string(rule.name) + ": '" + echoed(value) + "': " + rule.name + " takes " + valueForm(rule);
+    return false;
 }
 
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* commandLine, std::string* error)
 {
     *commandLine = CommandLine{};
+    error->clear();
     for (int i = 1; i < argc; ++i) {
-        std::string option, value;
-        if (!optionAndValue(argc, argv, &i, &option, &value, error)) return false;
-        const OptionRule* rule = ruleOf(option);
-        bool given = std::find(commandLine->options.begin(), commandLine->options.end(), option) != commandLine->options.end();
+        if (std::string(argv[i]) == "--") {
+            if (i + 1 == argc) break;
+            *error = "unexpected argument " + echoed(argv[i + 1]) + " after --: the program takes options only";
+            return false;
+        }
+        std::string value;
+        const OptionRule* rule = optionAndValue(argc, argv, &i, &value, error);
+        if (rule == nullptr) return false;
+        bool given = std::find(commandLine->options.begin(), commandLine->options.end(), rule->name) != commandLine->options.end();
         if (given && !rule->repeatable) {
-            *error = "option " + option + " is given twice; only " + repeatableOptions() + " may be given more than once";
+            *error = "option " + std::string(rule->name) + " is given twice; only " + repeatableOptions() + " may be given more than once";
             return false;
         }
-        if (!rule->take(value, commandLine)) {
-            *error = "bad value for " + option + ": '" + value + "'";
-            return false;
-        }
-        commandLine->options.push_back(option);
+        if (!takeValue(*rule, value, commandLine, error)) return false;
+        commandLine->options.push_back(rule->name);
+        commandLine->values.push_back(value);
     }
     return commandLine->help || commandLine->version || checkCombinations(*commandLine, error);
 }

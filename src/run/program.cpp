@@ -150,30 +150,14 @@ static bool benchReport = false;
 static FlashView* shownView = nullptr;          // --reduce-flashing
 static FlashAnalyser* reportAnalyser = nullptr;  // --flash-report
 
-// The options that --flash-report-files takes besides itself; null when all are good.
-static const char* flashFilesConflict(const CommandLine& commandLine)
-{
-    for (const std::string& option : commandLine.options) {
-        if (option != "--flash-report-files" && option != "--fps" && option != "--scale" && option != "--reduce-flashing" &&
-            option != "--no-reduce-flashing") {
-            return option.c_str();
-        }
-    }
-    return nullptr;
-}
-
 // --flash-report runs without a window and judges at its own scale; the checks that follow see
 // a headless run of picture size.
-static bool prepareFlashReport(CommandLine* commandLine, int* judgedScale, std::string* error)
+static void prepareFlashReport(CommandLine* commandLine, int* judgedScale)
 {
     *judgedScale = commandLine->scale;
-    if (!commandLine->flashReport) return true;
-    if (commandLine->fullScreen) *error = "--flash-report judges full screen at its factor: give it with --scale";
-    if (commandLine->freeze > 0) *error = "--flash-report draws every frame: --freeze does not go with it";
-    if (commandLine->frames == 0 && commandLine->play.empty()) *error = "--flash-report needs --frames or --play";
+    if (!commandLine->flashReport) return;
     commandLine->headless = true;
     commandLine->scale = 1;
-    return error->empty();
 }
 
 // Reduced flashing as the command line says, or, in a window where it says nothing, as the
@@ -200,32 +184,28 @@ static std::chrono::steady_clock::time_point loopStart;
 // (which Wine without a window manager makes last two seconds).
 static std::chrono::steady_clock::time_point lastFrameTime;
 
-bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
+// The command line read, and the runs that end with it: --help, --version and
+// --flash-report-files. False when the program is done, with its status.
+static bool readOptions(int argc, char** argv, CommandLine* commandLine, int* status)
 {
-    CommandLine commandLine;
     std::string error;
-    *status = 0;
-    if (!parseCommandLine(argc, argv, &commandLine, &error)) {
+    if (!parseCommandLine(argc, argv, commandLine, &error)) {
         *status = badCommandLine(error);
-        return false;
-    }
-    if (commandLine.help || commandLine.version) {
-        if (commandLine.help) printUsage(stdout);
-        if (!commandLine.help) std::printf("vortan %s\n", programVersion());
+    } else if (commandLine->help || commandLine->version) {
+        if (commandLine->help) printUsage(stdout);
+        if (!commandLine->help) std::printf("vortan %s\n", programVersion());
         *status = checkedOutput(0);
-        return false;
+    } else if (commandLine->flashReportFiles) {
+        *status = checkedOutput(runFlashReportFiles(*commandLine));
+    } else {
+        return true;
     }
-    if (commandLine.flashReportFiles) {
-        const char* other = flashFilesConflict(commandLine);
-        *status = other != nullptr ? badCommandLine(std::string(other) + " does not go with --flash-report-files")
-                                   : checkedOutput(runFlashReportFiles(commandLine));
-        return false;
-    }
-    int judgedScale = 1;
-    if (!prepareFlashReport(&commandLine, &judgedScale, &error)) {
-        *status = badCommandLine(error);
-        return false;
-    }
+    return false;
+}
+
+// What this home cannot do with the options given (its backend's refusals, a window it lacks).
+static bool fitsHome(const CommandLine& commandLine, int* status)
+{
     PlatformKind kind = commandLine.headless ? platformHeadless : platformWindow;
     for (const std::string& option : commandLine.options) {
         if (const char* reason = platformRefusal(kind, option.c_str())) {
@@ -237,20 +217,33 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
         *status = badCommandLine("this build has no window; --headless runs without one");
         return false;
     }
-    std::int64_t lastFrame = lastFrameOf(commandLine);
-    std::string recordPath;
-    if ((*status = readPlayedReplay(commandLine, &lastFrame)) != 0) return false;
-    if ((*status = checkFiles(&commandLine, lastFrame, &recordPath)) != 0) return false;
-    theEngine.frameLimit = commandLine.frames;  // a played replay lowers it to its length
-    startReplayRun(commandLine, recordPath, &theEngine);
-    if (!enterDataDirectory(commandLine, &error)) {
+    return true;
+}
+
+// The played replay read, every file of the run checked, the recording begun, the data
+// directory entered.
+static bool prepareFiles(CommandLine* commandLine, int* status)
+{
+    std::int64_t lastFrame = lastFrameOf(*commandLine);
+    std::string recordPath, error;
+    if ((*status = readPlayedReplay(*commandLine, &lastFrame)) != 0) return false;
+    if ((*status = checkFiles(commandLine, lastFrame, &recordPath)) != 0) return false;
+    theEngine.frameLimit = commandLine->frames;  // a played replay lowers it to its length
+    startReplayRun(*commandLine, recordPath, &theEngine);
+    if (!enterDataDirectory(*commandLine, &error)) {
         *status = refusedFiles(error);
         return false;
     }
+    return true;
+}
 
+// The home chosen and the engine set as the options say; false when the window would not fit.
+static bool prepareEngine(const CommandLine& commandLine, int judgedScale, const ProgramParts& parts, int* status)
+{
+    std::string error;
     sysCatchInterrupts();
     sysSetErrorBoxes(commandLine.frames == 0);  // a scripted run never waits for a box nobody sees
-    selectPlatform(kind);
+    selectPlatform(commandLine.headless ? platformHeadless : platformWindow);
     if (!scaleFitsScreen(commandLine.scale, frameWidth, frameHeight, &error)) {
         *status = badCommandLine(error);
         return false;
@@ -265,7 +258,13 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     phaseTimer.enabled = commandLine.bench;
     benchReport = commandLine.bench;
     runningParts = parts;
+    return true;
+}
 
+// The window and the device made, the assets found and loaded, the loop started; false after
+// an error box.
+static bool openAndLoad(const CommandLine& commandLine, const ProgramParts& parts, int* status)
+{
     try {
         std::uint8_t fullScreen = commandLine.fullScreen ? 1 : 0;
         if (theEngine.createWindow("Vortan_C", fullScreen, 0, 0, frameWidth, frameHeight, windowProc, nullptr) &&
@@ -285,6 +284,17 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     theEngine.startLoop();
     loopStart = std::chrono::steady_clock::now();
     return true;
+}
+
+bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
+{
+    CommandLine commandLine;
+    int judgedScale = 1;
+    *status = 0;
+    if (!readOptions(argc, argv, &commandLine, status)) return false;
+    prepareFlashReport(&commandLine, &judgedScale);
+    return fitsHome(commandLine, status) && prepareFiles(&commandLine, status) &&
+           prepareEngine(commandLine, judgedScale, parts, status) && openAndLoad(commandLine, parts, status);
 }
 
 bool programPass()

@@ -1,7 +1,12 @@
 // The command-line parser: good command lines and the reasons for refusing bad ones.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/command_line.h"
@@ -157,7 +162,13 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         CommandLine commandLine;
         std::string error;
         EXPECT_FALSE(parse(test.arguments, &commandLine, &error)) << test.reason;
-        EXPECT_EQ(error, test.reason);
+        // A bad or missing value goes on to say what the option takes (below).
+        std::string reason = test.reason;
+        bool saysForm = reason.rfind("bad value", 0) == 0 || reason.find("needs a value") != std::string::npos;
+        EXPECT_EQ(error.substr(0, saysForm ? reason.size() : std::string::npos), reason);
+        if (saysForm) {
+            EXPECT_EQ(error.substr(reason.size(), 2), ": ") << error;
+        }
     }
 }
 
@@ -165,7 +176,7 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
 // drop one of its values without a word.
 TEST(CommandLineParser, AnOptionGivenTwiceIsRefusedUnlessItIsRepeatable)
 {
-    const std::string repeatable = "; only --hold, --save-frame, --save-frames may be given more than once";
+    const std::string repeatable = "; only --hold, --save-frame, --save-frames, --help may be given more than once";
     const struct {
         std::vector<const char*> arguments;
         const char* option;  // the option named as given twice; empty: accepted
@@ -177,6 +188,7 @@ TEST(CommandLineParser, AnOptionGivenTwiceIsRefusedUnlessItIsRepeatable)
         {{"--headless", "--headless"}, "--headless"},
         {{"--fps=30", "--fps", "60"}, "--fps"},
         {{"--version", "--version"}, "--version"},
+        {{"--reduce-flashing", "--reduce-flashing"}, "--reduce-flashing"},
         {{"--hold", "R@1", "--hold", "R@4-6", "--save-frame", "1:a.png", "--save-frame", "1:b.png", "--save-frames",
           "1-2:a%d.png", "--save-frames", "1-2:b%d.png"},
          ""},
@@ -216,6 +228,20 @@ TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverRe
         {{"--frames", "9", "--freeze", "5", "--save-frame", "6:a.png"}, "frame 6 would never be saved to a.png: the run ends after frame 5 (--freeze 5)"},
         {{"--freeze", "5", "--save-frames", "7-8:f%d.png"}, "frames 7-8 would never be saved to f%d.png: the run ends after frame 5 (--freeze 5)"},
         {{"--help", "--headless", "--fullscreen", "--frames", "1", "--save-frame", "2:a.png"}, ""},
+        // Either way round, and only when both are given.
+        {{"--reduce-flashing", "--no-reduce-flashing"}, "give one of --reduce-flashing and --no-reduce-flashing"},
+        {{"--no-reduce-flashing", "--reduce-flashing"}, "give one of --reduce-flashing and --no-reduce-flashing"},
+        {{"--no-reduce-flashing", "--headless"}, ""},
+        {{"--reduce-flashing", "--fps", "60"}, ""},
+        // --scale 1 changes nothing: it goes with everything.
+        {{"--fullscreen", "--scale", "1"}, ""},
+        {{"--flash-report", "--frames", "3", "--fullscreen"}, "--flash-report judges full screen at its factor: give it with --scale"},
+        {{"--flash-report", "--frames", "3", "--freeze", "2"}, "--flash-report draws every frame: --freeze does not go with it"},
+        {{"--flash-report", "--scale", "2"}, "--flash-report needs --frames or --play"},
+        {{"--flash-report", "--play", "a.vrp", "--scale", "2"}, ""},
+        {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--scale", "2", "--reduce-flashing"}, ""},
+        {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--frames", "3"}, "--frames does not go with --flash-report-files"},
+        {{"--bench", "--flash-report-files", "1-2:f%d.png"}, "--bench does not go with --flash-report-files"},
     };
     for (const auto& test : cases) {
         CommandLine commandLine;
@@ -256,7 +282,7 @@ TEST(CommandLineParser, FrameNumbersReachTheLargest64BitNumberAndNoFurther)
         bool good = parse({test.option, test.value}, &commandLine, &error);
         ASSERT_EQ(good, test.frame != 0) << test.option << " " << test.value << ": " << error;
         if (!good) {
-            EXPECT_EQ(error, std::string("bad value for ") + test.option + ": '" + test.value + "'");
+            EXPECT_EQ(error.rfind(std::string("bad value for ") + test.option + ": '" + test.value + "': ", 0), 0u) << error;
             continue;
         }
         long long read = commandLine.frames + commandLine.freeze;
@@ -268,4 +294,208 @@ TEST(CommandLineParser, FrameNumbersReachTheLargest64BitNumberAndNoFurther)
     std::string error;
     ASSERT_TRUE(parse({"--hold", "R@2147483647-9223372036854775807"}, &commandLine, &error));
     EXPECT_EQ(commandLine.holds[0].firstFrame, 2147483647LL);
+}
+
+// A refusal says what the option takes: its range or its form.
+TEST(CommandLineParser, RefusalsSayWhatWouldBeRight)
+{
+    const std::string fps = "--fps takes a whole number from 1 to 1000";
+    const struct {
+        std::vector<const char*> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"--fps", "0"}, "bad value for --fps: '0': " + fps},
+        {{"--fps", "1e9"}, "bad value for --fps: '1e9': " + fps},
+        {{"--fps=-5"}, "bad value for --fps: '-5': " + fps},
+        {{"--fps", "abc"}, "bad value for --fps: 'abc': " + fps},
+        {{"--fps", "60.5"}, "bad value for --fps: '60.5': " + fps},
+        {{"--fps"}, "option --fps needs a value: a whole number from 1 to 1000"},
+        {{"--scale", "0"}, "bad value for --scale: '0': --scale takes a whole number from 1 to 8"},
+        {{"--frames", "0"}, "bad value for --frames: '0': --frames takes a whole number from 1 to 9223372036854775807"},
+        {{"--flash-report-files", "1-1:f/%s.png"},
+         "bad value for --flash-report-files: '1-1:f/%s.png': --flash-report-files takes A-B:PATTERN: frames A to B "
+         "(1 <= A <= B); PATTERN needs one %d or %0Nd (frames/%04d.png)"},
+        {{"--save-frame", "x.png"}, "bad value for --save-frame: 'x.png': --save-frame takes N:FILE: a frame N from 1 and a file name"},
+        {{"--hold", "BOGUS@1"},
+         "bad value for --hold: 'BOGUS@1': --hold takes KEY@A or KEY@A-B: a key such as R, SPACE, UP or F1 held during "
+         "frames A to B (1 <= A <= B)"},
+        {{"--record="}, "bad value for --record: '': --record takes a name that is not empty"},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        EXPECT_FALSE(parse(test.arguments, &commandLine, &error));
+        EXPECT_EQ(error, test.reason);
+    }
+}
+
+// Strings one after another (in one piece, which GCC 12 does not misread as an overlapping copy).
+static std::string joined(std::initializer_list<std::string> parts)
+{
+    std::string text;
+    for (const std::string& part : parts) text += part;
+    return text;
+}
+
+// An argument echoed in a refusal is cut to 60 bytes, never inside a character: a value of
+// 131,000 bytes makes a message of one line's length.
+TEST(CommandLineParser, EchoedArgumentsAreCut)
+{
+    const std::string huge(131000, '7');
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";  // e with an acute accent, two bytes
+    const std::string hugeOption = joined({"--", huge});
+    const std::string sixty = huge.substr(0, 60);
+    const struct {
+        std::vector<const char*> arguments;
+        std::string echo;  // what the refusal shows of the argument
+    } cases[] = {
+        {{"--fps", huge.c_str()}, joined({"'", huge.substr(0, 57), "...'"})},
+        {{"--frames", accented.c_str()}, joined({"'", accented.substr(0, 56), "...'"})},
+        {{hugeOption.c_str()}, joined({"unknown option --", huge.substr(0, 55), "..."})},
+        {{huge.c_str()}, joined({"unexpected argument ", huge.substr(0, 57), "..."})},
+        {{"--", huge.c_str()}, joined({"unexpected argument ", huge.substr(0, 57), "..."})},
+        {{"--fps", sixty.c_str()}, joined({"'", sixty, "'"})},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        EXPECT_FALSE(parse(test.arguments, &commandLine, &error));
+        EXPECT_NE(error.find(test.echo), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u) << error;
+    }
+}
+
+// "--" ends the options: nothing may follow it, since the program takes no operands; --help
+// given twice (in either spelling) still asks for the usage.
+TEST(CommandLineParser, DoubleDashEndsTheOptionsAndHelpMayBeRepeated)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        const char* reason;  // empty: accepted
+    } cases[] = {
+        {{"--frames", "5", "--"}, ""},
+        {{"--"}, ""},
+        {{"--data", "--"}, ""},  // a value, not the end
+        {{"--", "level1"}, "unexpected argument level1 after --: the program takes options only"},
+        {{"--headless", "--", "--help"}, "unexpected argument --help after --: the program takes options only"},
+        {{"--", "--"}, "unexpected argument -- after --: the program takes options only"},
+        {{"--help", "--help"}, ""},
+        {{"-h", "--help", "-h"}, ""},
+    };
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse(test.arguments, &commandLine, &error);
+        EXPECT_EQ(good, *test.reason == '\0') << test.reason << error;
+        EXPECT_EQ(error, test.reason);
+    }
+    CommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames", "5", "--"}, &commandLine, &error));
+    EXPECT_EQ(commandLine.frames, 5);
+    ASSERT_TRUE(parse({"-h", "--help"}, &commandLine, &error));
+    EXPECT_TRUE(commandLine.help);
+    ASSERT_TRUE(parse({"--data", "--"}, &commandLine, &error));
+    EXPECT_EQ(commandLine.dataDirectory, "--");
+}
+
+// A value each rule of the table takes: the first of a number's range above its plain value.
+static std::string goodValue(const OptionRule& rule)
+{
+    switch (rule.kind) {
+    case ValueKind::none: return "";
+    case ValueKind::number: return std::to_string(rule.plain != 0 ? rule.plain + 1 : rule.first);
+    case ValueKind::name: return "a.vrp";
+    case ValueKind::keyHold: return "R@1";
+    case ValueKind::frameFile: return "1:a.png";
+    case ValueKind::frameRange: return "1-1:f%d.png";
+    }
+    return "";
+}
+
+static std::vector<std::string> given(const OptionRule& rule)
+{
+    if (rule.kind == ValueKind::none) return {rule.name};
+    return {rule.name, goodValue(rule)};
+}
+
+static bool parseGiven(std::vector<std::string> arguments, std::string* error)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    CommandLine commandLine;
+    return parse(pointers, &commandLine, error);
+}
+
+static const OptionRule& ruleNamed(const char* name)
+{
+    for (const OptionRule& rule : optionTable()) {
+        if (std::string(rule.name) == name) return rule;
+    }
+    throw std::runtime_error(std::string("no rule for ") + name);
+}
+
+// Every rule of the table is kept, in either order of the options: what needs a window is
+// refused with --headless, what cannot go together is refused together, an option that goes
+// only with some refuses the rest.
+TEST(CommandLineParser, EveryRuleOfTheTableIsKeptEitherWayRound)
+{
+    const OptionRule& frames = ruleNamed("--frames");
+    int checked = 0;
+    for (const OptionRule& rule : optionTable()) {
+        // Its needs met, so that only the rule in question can refuse.
+        std::vector<std::string> alone = given(rule);
+        if (!rule.needsOneOf.empty()) {
+            for (const std::string& part : given(ruleNamed(rule.needsOneOf.front()))) alone.push_back(part);
+        }
+        std::string error;
+        EXPECT_TRUE(parseGiven(alone, &error)) << rule.name << ": " << error;
+        std::vector<std::pair<const OptionRule*, std::string>> refused;
+        if (rule.needsWindow) refused.push_back({&ruleNamed("--headless"), std::string(rule.name) + " needs a window"});
+        for (const Exclusion& exclusion : rule.excludes) refused.push_back({&ruleNamed(exclusion.option), exclusion.refusal});
+        if (!rule.onlyWith.empty()) refused.push_back({&frames, std::string("--frames does not go with ") + rule.name});
+        for (const auto& [other, reason] : refused) {
+            for (bool otherFirst : {false, true}) {
+                std::vector<std::string> arguments = otherFirst ? given(*other) : alone;
+                for (const std::string& part : otherFirst ? alone : given(*other)) arguments.push_back(part);
+                EXPECT_FALSE(parseGiven(arguments, &error)) << rule.name << " with " << other->name;
+                EXPECT_EQ(error, reason);
+                ++checked;
+            }
+        }
+        for (const char* with : rule.onlyWith) {
+            std::vector<std::string> arguments = given(rule);
+            for (const std::string& part : given(ruleNamed(with))) arguments.push_back(part);
+            EXPECT_TRUE(parseGiven(arguments, &error)) << rule.name << " with " << with << ": " << error;
+        }
+        if (!rule.needsOneOf.empty()) {
+            EXPECT_FALSE(parseGiven(given(rule), &error)) << rule.name;
+            EXPECT_EQ(error.rfind(std::string(rule.name) + " needs ", 0), 0u) << error;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 16) << "the table's rules: needs a window, excludes, only with, needs one of";
+}
+
+// The usage lists every option that has its own lines, with the range of each number that
+// ends before the largest frame number.
+TEST(CommandLineParser, TheUsageListsEveryOptionWithItsRange)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    printUsage(file);
+    std::string usage(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(usage.data(), 1, usage.size(), file), usage.size());
+    std::fclose(file);
+    for (const OptionRule& rule : optionTable()) {
+        if (rule.help == nullptr) continue;
+        std::string line = joined({"\n  ", rule.name, " "});
+        ASSERT_NE(usage.find(line), std::string::npos) << rule.name;
+        if (rule.kind == ValueKind::number && rule.last < std::numeric_limits<std::int64_t>::max()) {
+            std::string range = joined({"(", std::to_string(rule.first), " to ", std::to_string(rule.last), ")"});
+            EXPECT_NE(std::string(rule.help).find(range), std::string::npos) << rule.name << " says " << range;
+        }
+    }
 }
