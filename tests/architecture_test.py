@@ -10,6 +10,10 @@
   architecture_test.py globals SRC   every global a header declares (extern) is defined in
                                      exactly one source file, whichever home it belongs to (an
                                      operating-system service once more in platform/win32/)
+  architecture_test.py circles SRC   no room names a type of a room above it (struct Engine;)
+                                     but the two circles the program's contract closes: the
+                                     Engine* forms of the drawing and the camera's passes over
+                                     a Mesh, each said so where it is declared
 
 Each prints what breaks the rule and exits 1, or prints "passed".
 """
@@ -77,8 +81,35 @@ def check_globals(top):
     return faults
 
 
+# The circles that the program's contract closes: a room names a type of a room above it (which
+# includes it) because its operations take it. Each such declaration says so on its line.
+CIRCLES = {("surface", "Engine"), ("camera", "Mesh")}
+DEFINED = re.compile(r"^(?:struct|class)\s+(\w+)\b[^;{]*\{", re.M)
+DECLARED = re.compile(r"^(?:struct|class)\s+(\w+)\s*;(.*)$", re.M)
+
+
+def check_circles(top):
+    files = list(sources(top))
+    rooms_of = {}
+    for path, text in files:
+        for name in DEFINED.findall(text):
+            rooms_of.setdefault(name, set()).add(room_of(path))
+    faults = []
+    for path, text in files:
+        room = room_of(path)
+        for name, rest in DECLARED.findall(text):
+            above = [other for other in rooms_of.get(name, ()) if other != room and FLOORS.get(other, 0) > FLOORS.get(room, 0)]
+            if not above:
+                continue
+            if (room, name) not in CIRCLES:
+                faults.append("%s names %s of %s/: a circle with a room above" % (path, name, above[0]))
+            elif "circle" not in rest:
+                faults.append("%s names %s of %s/ without saying, on that line, that it closes a circle" % (path, name, above[0]))
+    return faults
+
+
 def main():
-    checks = {"arrows": check_arrows, "native": check_native, "globals": check_globals}
+    checks = {"arrows": check_arrows, "native": check_native, "globals": check_globals, "circles": check_circles}
     if len(sys.argv) != 3 or sys.argv[1] not in checks:
         print(__doc__)
         return 2

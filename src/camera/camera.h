@@ -7,7 +7,7 @@
 #include "math/point4.h"
 #include "math/vector3.h"
 
-class Mesh;
+class Mesh;  // named, never included: a circle (pipeline/ includes camera/) that the passes below close
 
 // Rotation sequences of Camera::buildCameraMatrix; the first rotation named is the first a
 // point meets. Any other value gives the zero matrix.

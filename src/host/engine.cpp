@@ -189,16 +189,17 @@ static void showFrame(Engine* engine)
 
 void Engine::drawFrame(FrameCallback frameCallback)
 {
-    input.keyboard.read();
+    const std::int64_t frame = presentedFrames + 1;  // the one number of the frame being drawn
+    input.keyboard.read(frame);
     forgetPauseKeys(this);
-    if (replay != nullptr) replay->takeKeys(presentedFrames + 1, input.keyboard.keyState);
+    if (replay != nullptr) replay->takeKeys(frame, input.keyboard.keyState);
     forgetPauseKeys(this);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
-    if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, presentedFrames + 1);
-    if (replay != nullptr) checkReplayFrame(this, presentedFrames + 1);
+    if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, frame);
+    if (replay != nullptr) checkReplayFrame(this, frame);
     if (flashView != nullptr || flashAnalyser != nullptr) showFrame(this);
     phaseTimer.start();
     vidPresent(graphics.device);

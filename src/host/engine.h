@@ -34,8 +34,12 @@ struct Engine {
     TextOverlay textOverlay;
     FrameSurface frameSurface;
     InputSystem input;
+    // The run's one frame count: the frame being drawn is presentedFrames + 1, for the keys,
+    // the holds, the saved frames and the replay alike.
     std::int64_t presentedFrames = 0;      // frames presented since the loop started
-    std::int64_t frameLimit = 0;           // with a positive limit the window closes after so many frames
+    // The run's one frame limit (--frames, lowered to a played replay's length): with a positive
+    // limit the window closes after so many frames.
+    std::int64_t frameLimit = 0;
     std::int64_t freezeAfter = 0;          // with a positive value no frame is drawn after so many
     std::vector<SavedFrame> savedFrames;   // frames to write as they are presented
     int exitCode = 0;                      // the code of the quit message that ended the loop

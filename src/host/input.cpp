@@ -56,13 +56,12 @@ static void readDevice(InputDevice* device, std::uint8_t deviceKeys[256], bool* 
     std::memcpy(deviceKeys, keys, sizeof keys);
 }
 
-void Keyboard::read()
+void Keyboard::read(std::int64_t frame)
 {
-    ++reads;
     if (device != nullptr) readDevice(device, deviceKeys, &acquireFailing);
     std::memcpy(keyState, deviceKeys, sizeof keyState);
     for (const KeyHold& hold : holds) {
-        if (hold.code > 0 && hold.code < 256 && reads >= hold.firstFrame && reads <= hold.lastFrame) {
+        if (hold.code > 0 && hold.code < 256 && frame >= hold.firstFrame && frame <= hold.lastFrame) {
             keyState[hold.code] |= 0x80;
         }
     }

@@ -22,13 +22,12 @@ struct Keyboard {
     std::uint8_t keyState[256] = {};  // bit 0x80 set while the key is down
     std::uint8_t deviceKeys[256] = {};  // the device's last good read
     std::vector<KeyHold> holds;         // scripted keys, added to the device's
-    std::int64_t reads = 0;             // reads so far: the number of the frame being prepared
     bool acquireFailing = false;        // the failed acquire was reported; again only after a good one
 
     void init(InputDriver* directInput, Window* window);
-    // Refreshes keyState from the device and the scripted keys of this frame; a failed read
-    // keeps the device's previous state.
-    void read();
+    // Refreshes keyState from the device and the scripted keys of frame (the engine's number
+    // of the frame being prepared, from 1); a failed read keeps the device's previous state.
+    void read(std::int64_t frame);
 };
 
 struct CursorPoint {

@@ -20,7 +20,6 @@ struct ReplayRun {
     std::size_t nextChange = 0;       // the first change of played not yet applied
     std::int64_t differingFrame = 0;  // the first frame that differed, 0 while none has
     std::int64_t checkedFrames = 0;   // frames compared so far
-    std::int64_t frameLimit = 0;      // --frames, 0 when not given
     std::string program;              // this program's version, named when a played frame differs
 
     // Sets the key state of the frame (counted from 1): played keys replace the device's,

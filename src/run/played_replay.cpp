@@ -35,7 +35,6 @@ int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
 void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine)
 {
     ReplayRun& run = replayRun;
-    run.frameLimit = commandLine.frames;
     run.holdDifference = !commandLine.headless;
     run.program = programVersion();
     if (run.playing) {
@@ -70,13 +69,13 @@ void checkReplayAssets(const std::vector<std::string>& assets)
     throw Err(text);
 }
 
-// The verdict of a played replay: 0 when every frame it was to show was equal.
-static int playVerdict(std::int64_t presentedFrames)
+// The verdict of a played replay: 0 when every frame it was to show (wanted, the run's frame
+// limit, which startReplayRun kept within the replay) was equal.
+static int playVerdict(std::int64_t presentedFrames, std::int64_t wanted)
 {
     const ReplayRun& run = replayRun;
     auto count = static_cast<std::int64_t>(run.played.checksums.size());
     if (run.differingFrame != 0) return 1;
-    std::int64_t wanted = run.frameLimit > 0 && run.frameLimit < count ? run.frameLimit : count;
     if (presentedFrames < wanted || run.checkedFrames < wanted) {
         std::fprintf(stderr, "replay: ended after %" PRId64 " of %" PRId64 " frames, which were equal\n", run.checkedFrames, count);
         return 1;
@@ -86,10 +85,10 @@ static int playVerdict(std::int64_t presentedFrames)
     return 0;
 }
 
-int finishReplay(std::int64_t presentedFrames, int status)
+int finishReplay(const Engine& engine, int status)
 {
     ReplayRun& run = replayRun;
-    if (run.playing && playVerdict(presentedFrames) != 0 && status == 0) status = 1;
+    if (run.playing && playVerdict(engine.presentedFrames, engine.frameLimit) != 0 && status == 0) status = 1;
     if (!run.recording) return status;
     std::string error;
     if (run.recorded.checksums.empty()) {

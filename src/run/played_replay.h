@@ -18,6 +18,7 @@ void startReplayRun(const CommandLine& commandLine, const std::string& recordPat
 // After the assets (files, as the program's parts name them) are loaded: throws Err when a played
 // replay was made with other assets, and notes their digest for a recording.
 void checkReplayAssets(const std::vector<std::string>& assets);
-// After the run: writes the verdict of a played replay and the recorded file; returns the
-// status, made 1 by a difference, a replay not played to its end or a file not written.
-int finishReplay(std::int64_t presentedFrames, int status);
+// After the run on engine: writes the verdict of a played replay (up to the engine's frame
+// limit) and the recorded file; returns the status, made 1 by a difference, a replay not played
+// to its end or a file not written.
+int finishReplay(const Engine& engine, int status);

@@ -313,7 +313,7 @@ int programFinish()
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
     int status = theEngine.exitCode;
     if (!allFramesSaved() && status == 0) status = 1;
-    status = finishReplay(theEngine.presentedFrames, status);
+    status = finishReplay(theEngine, status);
     if (reportAnalyser != nullptr) {
         int verdict = printFlashReport(*reportAnalyser, shownView != nullptr);
         if (status == 0) status = verdict;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct Engine;
+struct Engine;  // named, never included: a circle (host/ includes surface/) that drawCrossFade's Engine* form closes
 struct FrameSurface;
 
 // One picture element: red, green and blue bytes, in that order, with no padding.

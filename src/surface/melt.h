@@ -5,7 +5,7 @@
 
 #include "surface/frame_surface.h"
 
-struct Engine;
+struct Engine;  // named, never included: a circle (host/ includes surface/) that the Engine* forms below close
 struct FrameSurface;
 
 // One captured pixel and where it is now.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct Bitmap;
-struct Engine;
+struct Engine;  // named, never included: a circle (host/ includes surface/) that the record of the owner closes
 struct FrameSurface;
 class RenderList;
 struct TexelWalk;

@@ -252,16 +252,16 @@ TEST_F(EngineLoop, AFailedKeyboardReadKeepsTheKeysAndSaysWhy)
 {
     ASSERT_TRUE(start());
     headlessSetKey(keySpace, true);
-    theEngine.input.keyboard.read();
+    theEngine.input.keyboard.read(1);
     ASSERT_EQ(theEngine.input.keyboard.keyState[keySpace], 0x80) << "the first read acquires the device";
     headlessSetKey(keySpace, false);
     headlessSetFocus(theEngine.window, false);
     testing::internal::CaptureStderr();
-    theEngine.input.keyboard.read();
+    theEngine.input.keyboard.read(1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to aquire keyboard.\n");
     EXPECT_EQ(theEngine.input.keyboard.keyState[keySpace], 0x80);
     headlessSetFocus(theEngine.window, true);
-    theEngine.input.keyboard.read();
+    theEngine.input.keyboard.read(1);
     EXPECT_EQ(theEngine.input.keyboard.keyState[keySpace], 0) << "released in the next good read";
 }
 
@@ -271,7 +271,7 @@ TEST_F(EngineLoop, AFailedAcquireIsReportedOncePerSpell)
 {
     ASSERT_TRUE(start());
     InputSystem& input = theEngine.input;
-    input.keyboard.read();
+    input.keyboard.read(1);
     input.mouse.read();
     const std::string both = "Failed to aquire keyboard.\nError Aquire of Mouse Failed.\n";
     const bool focus[] = {false, true, false};
@@ -279,7 +279,7 @@ TEST_F(EngineLoop, AFailedAcquireIsReportedOncePerSpell)
         headlessSetFocus(theEngine.window, focused);
         testing::internal::CaptureStderr();
         for (int frame = 0; frame < 5; ++frame) {
-            input.keyboard.read();
+            input.keyboard.read(1);
             input.mouse.read();
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), focused ? "" : both) << "focused " << focused;
@@ -349,7 +349,6 @@ TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
                        std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(start());
     theEngine.presentedFrames = before;
-    theEngine.input.keyboard.reads = before;
     theEngine.input.keyboard.holds = {{keySpace, before + 2, before + 3}, {keyUp, before + 4, before + 4}};
     theEngine.savedFrames = {{before + 3, path, false}, {before + 4, "/nonexistent-folder/frame.png", false}};
     theEngine.frameLimit = before + 4;
@@ -359,7 +358,6 @@ TEST_F(EngineLoop, FramesAreCountedPastTwoToTheThirtyOne)
     EXPECT_NE(errors.find("Couldnt write frame 2147483650 to /nonexistent-folder/frame.png: "), std::string::npos)
         << errors;
     EXPECT_EQ(theEngine.presentedFrames, before + 4);
-    EXPECT_EQ(theEngine.input.keyboard.reads, before + 4);
     ASSERT_EQ(frameRecords.size(), 4u) << "the limit past 2^31 ended the loop";
     const std::uint8_t space[] = {0, 0x80, 0x80, 0}, up[] = {0, 0, 0, 0x80};
     for (int frame = 0; frame < 4; ++frame) {
