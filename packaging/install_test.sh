@@ -16,9 +16,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Installed under the prefix the build was configured for, which the manual page names.
 DESTDIR="$work/root" cmake --install "$build" > /dev/null
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+source "$source/tools/facts.sh"
+prefix=$(buildSetting "$build" CMAKE_INSTALL_PREFIX)
 root="$work/root$prefix"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(buildVersion "$build")
 sizes=(16 32 48 64 128 256)
 # The installed program sees no data folder of this machine's: only its own installation.
 export XDG_DATA_HOME="$work/no-home" XDG_DATA_DIRS="$work/no-dirs"

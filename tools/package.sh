@@ -9,15 +9,16 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-package}
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # Every time in the package is the last commit's unless given (CPack honours it too).
+source "$top/tools/facts.sh"
 source "$top/tools/packing.sh"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(packingEpoch "$top")}
+export SOURCE_DATE_EPOCH=$(releaseEpoch "$top")
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DVORTAN_TESTS=OFF -DVORTAN_BENCH=OFF -DVORTAN_WERROR=ON > /dev/null
 cmake --build "$build"
 (cd "$build" && cpack -G DEB > cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(buildVersion "$build")
 package="$build/vortan_${version}_$(dpkg --print-architecture).deb"
 [[ -f $package ]] || { echo "package.sh: no $package" >&2; exit 1; }
 # Packed again by Debian's own dpkg-deb, so that the bytes depend on the files alone: every

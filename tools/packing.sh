@@ -1,13 +1,7 @@
 # Packing that gives the same bytes from the same files, whenever, wherever and by whomever it is
 # done: sorted members, every time SOURCE_DATE_EPOCH, no owners, the same modes. Sourced by the
 # scripts that pack (package.sh, windows.sh, release.sh) and by package_test.sh, which checks it.
-# Each function needs SOURCE_DATE_EPOCH, seconds since 1970 (release.sh takes the last commit's).
-
-# The last commit's time, or, outside a git tree, now.
-packingEpoch() {
-  local top=$1
-  git -C "$top" log -1 --format=%ct 2> /dev/null || date +%s
-}
+# Each function needs SOURCE_DATE_EPOCH, seconds since 1970 (tools/facts.sh's releaseEpoch).
 
 packingNeedsEpoch() {
   [[ ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]] && return 0

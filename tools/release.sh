@@ -28,11 +28,13 @@ if [[ -n $(git -C "$top" status --porcelain --untracked-files=no) ]]; then
   echo "release: the working tree has uncommitted changes; the release is of the last commit without them" >&2
 fi
 "$top/tools/setup.sh" release
+source "$top/tools/facts.sh"
 source "$top/tools/packing.sh"
 commit=$(git -C "$top" rev-parse HEAD)
-export SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct HEAD)
+# The release is of the commit: its time, whatever SOURCE_DATE_EPOCH this shell was given.
+export SOURCE_DATE_EPOCH=$(commitEpoch "$top")
 export LC_ALL=C.UTF-8
-version=$(sed -n 's/^project(vortan VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+version=$(sourceVersion "$top")
 [[ -n $version ]] || { echo "release: no version in project() of CMakeLists.txt" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 

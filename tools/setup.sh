@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that one purpose needs, when they are missing.
-#   tools/setup.sh PURPOSE           install what PURPOSE needs (run, test, web, windows)
+#   tools/setup.sh PURPOSE           install what PURPOSE needs (run, test, web, windows, release)
 #   tools/setup.sh --print PURPOSE   print PURPOSE's packages on one line; install nothing
 # run: build the program and show the demo (tools/run.sh); test: everything the test command
 # uses (tools/test.sh); web: build and serve the page (tools/web.sh); windows: cross-build the

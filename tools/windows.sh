@@ -18,10 +18,11 @@ fi
 
 "$top/tools/setup.sh" windows
 build="$top/build-windows"
-# Every time in what is built and packed is the last commit's, unless given (tools/packing.sh):
+# Every time in what is built and packed is the last commit's, unless given (tools/facts.sh):
 # the linker writes it into vortan.exe.
+source "$top/tools/facts.sh"
 source "$top/tools/packing.sh"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(packingEpoch "$top")}
+export SOURCE_DATE_EPOCH=$(releaseEpoch "$top")
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR=ON > /dev/null
@@ -31,7 +32,7 @@ cmake --build "$build" --target vortan -- -j2
 # The package: the program beside its assets, which it reads from the folder it is started in
 # or, failing that, from its own folder.
 package="$build/package/vortan"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(buildVersion "$build")
 setup="$build/vortan-$version-setup.exe"
 rm -rf "$build/package" "$build/vortan-windows-x86_64.zip" "$setup"
 mkdir -p "$package"

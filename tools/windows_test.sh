@@ -17,8 +17,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/windows-
       -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR=ON -DVORTAN_TESTS=ON > /dev/null
 cmake --build "$build" -- -j2
 # The zip and the installer, twice with the same SOURCE_DATE_EPOCH a few seconds apart: the same bytes.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+source "$top/tools/facts.sh"
+export SOURCE_DATE_EPOCH=$(releaseEpoch "$top")
+version=$(buildVersion "$build")
 "$top/tools/windows.sh" > /dev/null
 mkdir -p "$build/first"
 cp "$build/vortan-windows-x86_64.zip" "$build/vortan-$version-setup.exe" "$build/first/"
@@ -69,7 +70,7 @@ ZIP="$build/vortan-windows-x86_64.zip" SETUP="$build/vortan-$version-setup.exe" 
 # vortan.exe links (packaging/licences.txt).
 "$top/tools/windows.sh" > /dev/null
 "$top/tools/licences.sh" zip "$build/vortan-windows-x86_64.zip"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(buildVersion "$build")
 if [[ -f $build/vortan-$version-setup.exe ]]; then
   "$top/tools/licences.sh" installer "$build/vortan-$version-setup.exe"
 else
