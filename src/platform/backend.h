@@ -69,17 +69,18 @@ struct PlatformBackend {
     bool (*errorBox)(const char* caption, const char* text);  // false: no box could be shown
     bool (*cursorPosition)(std::int32_t* x, std::int32_t* y);
     bool (*screenSize)(int* width, int* height);  // sysScreenSize; null where there is no screen to ask
-    bool (*openVideo)();
-    void (*closeVideo)();
+    // The home's video and input services, opened before their first device and closed after
+    // their last; null where the home has nothing to open or close.
+    bool (*openVideo)() = nullptr;
+    void (*closeVideo)() = nullptr;
     bool (*openDevice)(VideoDevice* device);  // may widen the pitch, or lend words of its own
     void (*present)(VideoDevice* device);
     void (*closeDevice)(VideoDevice* device);
-    bool (*openInput)();
-    void (*closeInput)();
+    bool (*openInput)() = nullptr;
+    void (*closeInput)() = nullptr;
     // The shared input state (input_state.h), which the home's events set; readKeys may add
-    // keys that it polls (a game pad's buttons).
+    // keys that it polls (a game pad's buttons). The mouse is read from that state alone.
     void (*readKeys)(std::uint8_t keys[256]);
-    void (*readMouse)(MouseState* state);  // motion and wheel since the last call
     int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop
     std::span<const RefusedOption> refusedOptions = {};  // what this home cannot do; none by default
     bool pausesItself = false;  // the home pauses the program by its own means (platformPausesItself)
@@ -89,6 +90,7 @@ extern const PlatformBackend headlessBackend;
 extern const PlatformBackend sdlBackend;  // built with VORTAN_HOME=sdl
 extern const PlatformBackend webBackend;  // built with VORTAN_HOME=web
 extern const PlatformBackend win32Backend;  // built with VORTAN_HOME=win32
+extern const PlatformBackend templateBackend;  // built with VORTAN_HOME=template, and in the contract test
 
 // This build's window backend, defined by its home's backend file (headless/no_window.cpp in a
 // build that has none).
@@ -102,6 +104,9 @@ int runLoopHere(bool (*pass)(), int (*finish)());
 
 // The backend that selectPlatform chose.
 const PlatformBackend& backend();
+// Puts a backend behind the platform services as selectPlatform does, whichever it is (the
+// contract test runs every home's table so).
+void selectBackend(const PlatformBackend* chosen);
 
 // Empties the message queue, quit request included (headlessReset).
 void clearMessageQueue();

@@ -2,10 +2,11 @@
 #include "platform/in.h"
 
 #include "platform/backend.h"
+#include "platform/input_state.h"
 
 InputDriver* inCreateDriver()
 {
-    if (!backend().openInput()) return nullptr;
+    if (backend().openInput != nullptr && !backend().openInput()) return nullptr;
     return new InputDriver;
 }
 
@@ -13,7 +14,7 @@ void inReleaseDriver(InputDriver* driver)
 {
     if (driver == nullptr) return;
     delete driver;
-    backend().closeInput();
+    if (backend().closeInput != nullptr) backend().closeInput();
 }
 
 InputDevice* inCreateDevice(InputDriver* driver, InputKind kind)
@@ -44,7 +45,7 @@ bool inAcquire(InputDevice* device)
     if (device == nullptr || !inForeground(device)) return false;
     if (!device->acquired && device->kind == inputMouse) {
         MouseState stale;
-        backend().readMouse(&stale);  // motion from before the acquire is not delivered
+        inputStateReadMouse(&stale);  // motion from before the acquire is not delivered
     }
     device->acquired = true;
     return true;
@@ -82,6 +83,6 @@ bool inReadMouse(InputDevice* device, MouseState* state)
 {
     if (!delivering(device, inputMouse)) return false;
     *state = MouseState{};
-    backend().readMouse(state);
+    inputStateReadMouse(state);
     return true;
 }

@@ -27,6 +27,8 @@ void selectPlatform(PlatformKind kind) { selected = kind == platformWindow ? win
 
 const PlatformBackend& backend() { return *selected; }
 
+void selectBackend(const PlatformBackend* chosen) { selected = chosen; }
+
 Window* sysCreateWindow(const char* title, int x, int y, int width, int height, bool fullScreen,
                         WindowProcedure procedure)
 {

@@ -8,7 +8,7 @@
 
 VideoSystem* vidCreateSystem()
 {
-    if (!backend().openVideo()) return nullptr;
+    if (backend().openVideo != nullptr && !backend().openVideo()) return nullptr;
     return new VideoSystem;
 }
 
@@ -16,7 +16,7 @@ void vidReleaseSystem(VideoSystem* system)
 {
     if (system == nullptr) return;
     delete system;
-    backend().closeVideo();
+    if (backend().closeVideo != nullptr) backend().closeVideo();
 }
 
 // Back buffers hold 32-bit words; a 16-bit format cannot be offered.

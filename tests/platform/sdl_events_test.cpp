@@ -111,7 +111,7 @@ TEST_F(SdlEvents, LosingTheFocusLetsGoOfKeysAndButtonsButNotTheMotion)
     EXPECT_EQ(focusLost().message, messageActivateApp);
     EXPECT_EQ(held("SPACE"), 0);
     MouseState mouse;
-    sdl.readMouse(&mouse);
+    inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.buttons[0], 0);
     EXPECT_EQ(mouse.x, 5);
     EXPECT_EQ(mouse.y, -3);
@@ -137,7 +137,7 @@ TEST_F(SdlEvents, TheMouseGivesMotionAndWheelSinceTheLastReadAndItsFourButtons)
         SCOPED_TRACE(int(entry.which));
         Message pressed = button(SDL_MOUSEBUTTONDOWN, entry.which);
         MouseState mouse;
-        sdl.readMouse(&mouse);
+        inputStateReadMouse(&mouse);
         int down = 0;
         for (int i = 0; i < 4; ++i) down += mouse.buttons[i] == 0x80;
         if (entry.index < 0) {

@@ -68,8 +68,6 @@ static void waitEvent() { ++waits; }
 static void repaint(Window*) {}
 static bool errorBox(const char*, const char*) { return false; }
 
-static bool openVideo() { return true; }
-static void closeVideo() {}
 
 static bool openDevice(VideoDevice* device)
 {
@@ -97,8 +95,6 @@ static void present(VideoDevice* device)
 
 static void closeDevice(VideoDevice* device) { delete[] static_cast<std::uint32_t*>(device->native); }
 
-static bool openInput() { return true; }
-static void closeInput() {}
 
 const PlatformBackend headlessBackend = {
     .openWindow = openWindow,
@@ -111,14 +107,9 @@ const PlatformBackend headlessBackend = {
     .errorBox = errorBox,
     .cursorPosition = inputStateCursor,
     .screenSize = nullptr,
-    .openVideo = openVideo,
-    .closeVideo = closeVideo,
     .openDevice = openDevice,
     .present = present,
     .closeDevice = closeDevice,
-    .openInput = openInput,
-    .closeInput = closeInput,
     .readKeys = inputStateReadKeys,
-    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };

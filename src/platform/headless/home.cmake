@@ -1,13 +1,5 @@
-# The headless home: no window at all, only --headless (whose backend every build has). The
-# template for a new home: copy this folder, name it, and fill in the lists below;
-# -DVORTAN_HOME=<folder> builds it. Read by the top-level CMakeLists.txt before the sources.
-#   home_sources         the home's files in this folder; one defines windowBackend()
-#   home_libraries       what the platform library links for it
-#   home_definitions     compile definitions of the platform library
-#   home_test_sources    files of tests/platform/ (or of this folder) that only this home runs
-#   home_test_libraries  what those tests link
-#   home_page            a folder to add after the program, for what the home makes of it
-# Options of its own (as VORTAN_X11_PRESENT is the SDL home's) are declared here too.
+# The headless home: no window at all, only --headless (whose backend every build has).
+# Read by the top-level CMakeLists.txt; src/platform/template/home.cmake explains the lists.
 set(home_sources no_window.cpp)
 set(home_libraries)
 set(home_definitions)

@@ -1,6 +1,6 @@
 # The SDL2 home (Linux's window): an SDL2 window presenting through X shared memory on X11,
 # through SDL's renderer elsewhere (Wayland).
-# Read by the top-level CMakeLists.txt; src/platform/headless/home.cmake explains the lists.
+# Read by the top-level CMakeLists.txt; src/platform/template/home.cmake explains the lists.
 option(VORTAN_X11_PRESENT "SDL2 windows present through X11 shared-memory images (and RENDER, when enlarged)" ON)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)

@@ -491,7 +491,6 @@ const PlatformBackend sdlBackend = {
     .openInput = openInput,
     .closeInput = closeInput,
     .readKeys = readKeys,
-    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };
 

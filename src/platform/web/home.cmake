@@ -1,5 +1,5 @@
 # The browser's home: the page, for Emscripten builds (tools/web.sh). Read by the top-level
-# CMakeLists.txt; src/platform/headless/home.cmake explains the lists.
+# CMakeLists.txt; src/platform/template/home.cmake explains the lists.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "VORTAN_HOME=web is for Emscripten builds (emcmake cmake ..., as tools/web.sh does)")
 endif()

@@ -422,8 +422,6 @@ static void repaint(Window*) {}
 
 static bool errorBox(const char* caption, const char* text) { return webErrorBox(caption, text) != 0; }
 
-static bool openVideo() { return true; }
-static void closeVideo() {}
 
 // The device keeps the picture in the canvas's byte order: red, green, blue, alpha.
 static bool openDevice(VideoDevice* device)
@@ -466,8 +464,6 @@ static void closeDevice(VideoDevice* device)
     delete[] static_cast<std::uint32_t*>(device->native);
 }
 
-static bool openInput() { return true; }
-static void closeInput() {}
 
 // The browser's animation frames pace the loop.
 static const RefusedOption refusedOptions[] = {
@@ -485,15 +481,10 @@ const PlatformBackend webBackend = {
     .errorBox = errorBox,
     .cursorPosition = inputStateCursor,
     .screenSize = nullptr,
-    .openVideo = openVideo,
-    .closeVideo = closeVideo,
     .openDevice = openDevice,
     .present = present,
     .closeDevice = closeDevice,
-    .openInput = openInput,
-    .closeInput = closeInput,
     .readKeys = inputStateReadKeys,
-    .readMouse = inputStateReadMouse,
     .runLoop = runLoop,
     .refusedOptions = refusedOptions,
     .pausesItself = true,  // the page's own keys and button pause it

@@ -1,6 +1,6 @@
 # The Windows home: a Win32 window (user32, gdi32), for builds with the MinGW-w64 toolchain
 # (cmake/windows-x86_64.cmake). Read by the top-level CMakeLists.txt;
-# src/platform/headless/home.cmake explains the lists.
+# src/platform/template/home.cmake explains the lists.
 if(NOT WIN32)
   message(FATAL_ERROR "VORTAN_HOME=win32 is for Windows builds (-DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake)")
 endif()

@@ -298,8 +298,6 @@ static bool cursorPosition(std::int32_t* x, std::int32_t* y)
     return true;
 }
 
-static bool openVideo() { return true; }
-static void closeVideo() {}
 
 // The back buffer's words are a top-down 32-bit DIB as they stand (0xAARRGGBB is B, G, R, A
 // in memory); the class's own device context keeps its settings from one present to the next.
@@ -340,8 +338,6 @@ static void closeDevice(VideoDevice* device)
     device->native = nullptr;
 }
 
-static bool openInput() { return true; }
-static void closeInput() {}
 
 static void readKeys(std::uint8_t state[256])
 {
@@ -368,15 +364,10 @@ const PlatformBackend win32Backend = {
     .errorBox = errorBox,
     .cursorPosition = cursorPosition,
     .screenSize = screenSize,
-    .openVideo = openVideo,
-    .closeVideo = closeVideo,
     .openDevice = openDevice,
     .present = present,
     .closeDevice = closeDevice,
-    .openInput = openInput,
-    .closeInput = closeInput,
     .readKeys = readKeys,
-    .readMouse = inputStateReadMouse,
     .runLoop = runLoopHere,
 };
 
