@@ -1,6 +1,8 @@
 // The engine: window and device creation and the message and frame loop.
 #include "host/engine.h"
 
+#include <algorithm>
+
 #include "host/error.h"
 #include "host/phase_timer.h"
 #include "replay/replay_run.h"
@@ -209,6 +211,24 @@ void Engine::drawFrame(FrameCallback frameCallback)
     if (frameLimit > 0 && presentedFrames == frameLimit) sysPostMessage(window, messageClose, 0, 0);
 }
 
+// The paused picture: what was last shown, with the sign over it, presented again. Only the
+// shown picture has it: the next frame is drawn afresh, and saved, checked and judged as drawn.
+void Engine::presentPaused()
+{
+    if (graphics.backBuffer == nullptr || graphics.backBuffer->words == nullptr || graphics.device == nullptr) return;
+    BackBuffer& buffer = *graphics.backBuffer;
+    const int boxWidth = std::min(buffer.width, pausedSignWidth);
+    const int boxHeight = std::min(buffer.height, std::max(fontLineHeight(textOverlay.font), 12) + 12);
+    const int left = (buffer.width - boxWidth) / 2;
+    const int top = (buffer.height - boxHeight) / 2;
+    for (int y = top; y < top + boxHeight; ++y) {
+        std::fill_n(buffer.words + static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.pitch / 4) + left, boxWidth,
+                    pausedSignBackground);
+    }
+    fontDrawText(textOverlay.font, &buffer, left + 10, top + 6, pausedSignText, 0xFFFFFFFFu);
+    vidPresent(graphics.device);
+}
+
 void Engine::releaseInput()
 {
     if (input.keyboard.device != nullptr) {
@@ -239,6 +259,7 @@ std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam
         if ((wParam == keyP || wParam == keyPause) && lParam == 0 && theEngine.pauseKeys) {
             theEngine.paused = !theEngine.paused;
             theEngine.pacer.restart();  // the next frame is due at once, on a fresh grid
+            if (theEngine.paused) theEngine.presentPaused();
         }
         return sysDefaultWindowProcedure(window, message, wParam, lParam);
     default:

@@ -68,16 +68,23 @@ struct Engine {
     bool runPass(FrameCallback frameCallback);
     // Reads the input, clears, calls the frame callback and presents.
     void drawFrame(FrameCallback frameCallback);
+    // Shows the sign of a paused loop over the picture last shown (P or Pause in a window).
+    void presentPaused();
     // Unacquires and releases the input devices and the input driver (end of the loop).
     void releaseInput();
     // Releases the font and the device objects (the destructor's work; safe to repeat).
     void release();
 };
 
+// The sign over a paused picture: its words, its width and its background.
+inline constexpr const char* pausedSignText = "Paused: P goes on";
+inline constexpr int pausedSignWidth = 140;
+inline constexpr std::uint32_t pausedSignBackground = 0xFF202020u;
+
 // The window procedure of the engine's window: destroy posts the quit message, activation is
 // stored in theEngine.active, Escape closes a full-screen window (which has no close button),
-// P and Pause pause and resume the loop (theEngine.pauseKeys), everything else gets the
-// default handling.
+// P and Pause pause and resume the loop (theEngine.pauseKeys; the paused picture shows a
+// sign), everything else gets the default handling.
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The one engine of the program. Inline, so that it is constructed before any global object

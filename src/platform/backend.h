@@ -84,6 +84,7 @@ struct PlatformBackend {
     int (*runLoop)(bool (*pass)(), int (*finish)());  // sysRunLoop
     std::span<const RefusedOption> refusedOptions = {};  // what this home cannot do; none by default
     bool pausesItself = false;  // the home pauses the program by its own means (platformPausesItself)
+    int (*framesPerSecond)() = nullptr;  // the home's own pace (platformFramesPerSecond); null: ours
 };
 
 extern const PlatformBackend headlessBackend;

@@ -15,6 +15,9 @@ bool platformHasWindow();
 // True where the chosen home pauses the program by its own means (the page, with its own keys
 // and button): there P and Pause are not the loop's. The program entry asks after selectPlatform.
 bool platformPausesItself();
+// Frames a second at which a home that paces the frames by its own means (the page) shows
+// them; 60 where the program paces them. The program entry asks after selectPlatform.
+int platformFramesPerSecond();
 // Why the backend of that kind cannot honour a command-line option ("--fps"), for the usage
 // error; null when it can. What differs between homes is said here, not in the program.
 const char* platformRefusal(PlatformKind kind, const char* option);

@@ -20,3 +20,5 @@ const char* platformRefusal(PlatformKind kind, const char* option)
 }
 
 bool platformPausesItself() { return backend().pausesItself; }
+
+int platformFramesPerSecond() { return backend().framesPerSecond != nullptr ? backend().framesPerSecond() : 60; }

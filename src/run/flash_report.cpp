@@ -12,29 +12,37 @@
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"
 
+// Each rule as the report names it.
+static const char* const ruleNames[flashKindCount] = {
+    "general flashes (relative luminance changing by 0.1 or more, the darker end below 0.8)",
+    "red flashes, red measure (max(0, R - G - B) x 320 on linear values changing by more than 20, one end saturated red)",
+    "red flashes, chromaticity (more than 0.2 apart in CIE 1976 u'v', one end saturated red)",
+};
+
 static void printRule(const char* rule, const FlashAnalyser& analyser, const FlashFigures& figures)
 {
     if (figures.worstLastFrame == 0) {
-        std::printf("%s flashes: no pixel flashes more than %d times in any second\n", rule, flashesAllowed);
+        std::printf("%s: no pixel flashes more than %d times in any window of one second\n", rule, flashesAllowed);
         return;
     }
     std::int64_t last = figures.worstLastFrame;
     std::int64_t first = std::max<std::int64_t>(1, last - analyser.framesPerSecond + 1);
     double rate = analyser.framesPerSecond;
-    std::printf("%s flashes: worst second frames %" PRId64 "-%" PRId64 " (%.2f-%.2f s): %.1f%% of a field flashing "
-                "more than %d times; %" PRId64 " of %" PRId64 " seconds over %d%%\n",
+    std::printf("%s: worst window frames %" PRId64 "-%" PRId64 " (%.2f-%.2f s): %.1f%% of a field flashing "
+                "more than %d times; %" PRId64 " of %" PRId64 " windows over %d%%\n",
                 rule, first, last, static_cast<double>(first - 1) / rate, static_cast<double>(last) / rate,
-                figures.worstShare * 100.0, flashesAllowed, figures.failingSeconds, analyser.frames, 100 / fieldShareDivisor);
+                figures.worstShare * 100.0, flashesAllowed, figures.failingWindows, analyser.frames, 100 / fieldShareDivisor);
 }
 
 int printFlashReport(const FlashAnalyser& analyser, bool reduced)
 {
-    printRule("general", analyser, analyser.figures[flashGeneral]);
-    printRule("red", analyser, analyser.figures[flashRed]);
-    std::printf("flash: %s: general %.1f%%, red %.1f%% of a field (%d%% allowed); %" PRId64 " frames at %d fps, scale %d, %s\n",
+    for (int kind = 0; kind < flashKindCount; ++kind) printRule(ruleNames[kind], analyser, analyser.figures[kind]);
+    std::printf("flash: %s: general %.1f%%, red %.1f%%, red chromaticity %.1f%% of a field (%d%% allowed); %" PRId64
+                " frames at %d fps, scale %d, %s\n",
                 analyser.passed() ? "pass" : "fail", analyser.figures[flashGeneral].worstShare * 100.0,
-                analyser.figures[flashRed].worstShare * 100.0, 100 / fieldShareDivisor, analyser.frames,
-                analyser.framesPerSecond, analyser.scale, reduced ? "with reduced flashing" : "as drawn");
+                analyser.figures[flashRed].worstShare * 100.0, analyser.figures[flashRedChroma].worstShare * 100.0,
+                100 / fieldShareDivisor, analyser.frames, analyser.framesPerSecond, analyser.scale,
+                reduced ? "with reduced flashing" : "as drawn");
     return analyser.passed() ? 0 : 1;
 }
 
@@ -43,7 +51,7 @@ int runFlashReportFiles(const CommandLine& commandLine)
     const SavedFrameRange& range = commandLine.flashFiles;
     int rate = commandLine.fps > 0 ? commandLine.fps : flashReportRate;
     std::vector<FlashAnalyser> analyser;  // made with the first frame's size
-    FlashView view;
+    FlashView view(rate);
     std::vector<std::uint32_t> words;
     int firstWidth = 0;
     int firstHeight = 0;

@@ -4,8 +4,9 @@
 struct CommandLine;
 struct FlashAnalyser;
 
-// Prints the worst second and the largest share of a field flashing too often under each rule,
-// then "flash: pass ..." or "flash: fail ..."; returns 0 for a pass, 1 for a fail.
+// Prints, under each rule (named with what it measures), the worst one-second window and the
+// largest share of a field flashing too often in it, and how many windows (one ends at each
+// frame) failed; then "flash: pass ..." or "flash: fail ..."; returns 0 for a pass, 1 for a fail.
 int printFlashReport(const FlashAnalyser& analyser, bool reduced);
 
 // --flash-report-files: reads the frames one by one, judges them (through the smoothed view

@@ -166,18 +166,19 @@ static void prepareShownFrames(const CommandLine& commandLine, int judgedScale)
 {
     bool reduce = commandLine.reduceFlashingGiven ? commandLine.reduceFlashing
                                                   : !commandLine.headless && sysLessMotionWanted();
-    if (reduce) shownView = new FlashView;
-    if (commandLine.flashReport) {
-        int rate = commandLine.fps > 0 ? commandLine.fps : flashReportRate;
-        reportAnalyser = new FlashAnalyser(640, 480, rate, judgedScale);
-    }
+    // What is shown comes at 60 frames a second unless --fps says otherwise (where this home
+    // paces its frames by our clock, else at the home's pace); a report judges at its rate but
+    // draws unpaced.
+    int fps = commandLine.fps;
+    bool oursToPace = platformRefusal(commandLine.headless ? platformHeadless : platformWindow, "--fps") == nullptr;
+    if (fps == 0 && reduce && !commandLine.headless && oursToPace) fps = flashReportRate;
+    theEngine.pacer.setRate(commandLine.flashReport ? 0 : fps);
+    int shownRate = fps > 0 ? fps : flashReportRate;
+    if (!commandLine.headless && !oursToPace) shownRate = platformFramesPerSecond();
+    if (reduce) shownView = new FlashView(shownRate);
+    if (commandLine.flashReport) reportAnalyser = new FlashAnalyser(640, 480, shownRate, judgedScale);
     theEngine.flashView = shownView;
     theEngine.flashAnalyser = reportAnalyser;
-    // What is shown comes at 60 frames a second unless --fps says otherwise (where this home
-    // paces its frames by our clock); a report judges at its rate but draws unpaced.
-    int fps = commandLine.fps;
-    if (fps == 0 && reduce && !commandLine.headless && platformRefusal(platformWindow, "--fps") == nullptr) fps = flashReportRate;
-    theEngine.pacer.setRate(commandLine.flashReport ? 0 : fps);
 }
 static std::chrono::steady_clock::time_point loopStart;
 // When the last frame was presented: the report's time ends there, not after the window's close

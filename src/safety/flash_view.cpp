@@ -1,6 +1,9 @@
 // The smoothed view: linear light from a table of bytes, back to bytes through a finer table.
 #include "safety/flash_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "safety/luminance.h"
 
 // Steps of the linear scale in the table back to bytes: finer than the darkest byte steps.
@@ -23,14 +26,23 @@ static const ByteTable& byteOfStep()
     return table;
 }
 
-FlashView::FlashView(float rate) : rate(rate) {}
-
-// One channel: moves its linear value towards the drawn byte's, gives the nearest byte.
-static inline std::uint32_t channel(float* shown, float drawn, float rate, const std::uint8_t* bytes)
+float flashViewShareOfAFrame(int framesPerSecond)
 {
-    float value = *shown + rate * (drawn - *shown);
-    *shown = value;
-    return bytes[static_cast<int>(value * linearSteps + 0.5f)];
+    double sixtieths = 60.0 / std::max(framesPerSecond, 1);
+    return static_cast<float>(1.0 - std::pow(1.0 - static_cast<double>(flashViewShareOfASixtieth), sixtieths));
+}
+
+FlashView::FlashView(int framesPerSecond) : share(flashViewShareOfAFrame(framesPerSecond)) {}
+
+// One channel: its first stage moves towards the drawn byte's linear value, its second
+// (shown[3]) towards the first; gives the byte nearest to the second.
+static inline std::uint32_t channel(float* shown, float drawn, float share, const std::uint8_t* bytes)
+{
+    float first = shown[0] + share * (drawn - shown[0]);
+    float second = shown[3] + share * (first - shown[3]);
+    shown[0] = first;
+    shown[3] = second;
+    return bytes[static_cast<int>(second * linearSteps + 0.5f)];
 }
 
 void FlashView::show(std::uint32_t* words, int width, int height, int pitch)
@@ -42,13 +54,13 @@ void FlashView::show(std::uint32_t* words, int width, int height, int pitch)
     if (fresh) {
         this->width = width;
         this->height = height;
-        shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0.0f);
+        shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 6, 0.0f);
     }
-    float step = fresh ? 1.0f : rate;
+    float step = fresh ? 1.0f : share;
     float* value = shown.data();
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = words + static_cast<std::size_t>(y) * pitchWords;
-        for (int x = 0; x < width; ++x, value += 3) {
+        for (int x = 0; x < width; ++x, value += 6) {
             std::uint32_t word = row[x];
             std::uint32_t r = channel(value, linear[(word >> 16) & 0xFF], step, bytes);
             std::uint32_t g = channel(value + 1, linear[(word >> 8) & 0xFF], step, bytes);

@@ -1,25 +1,35 @@
-// A view with fewer flashes: each shown frame moves part of the way from the last towards the drawn one.
+// A view with fewer flashes: each shown frame moves part of the way, in two stages, towards the drawn one.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// The share of the way the view moves each shown frame: the gentlest that passes the flash
-// rules at 60 frames a second for the demo (plain, melting, enlarged twice and full screen).
-inline constexpr float flashViewRate = 0.08f;
+// The share of the way each of the view's two stages moves in each sixtieth of a second. The
+// share of a frame follows from it and the frames shown a second, so that the view is as
+// smooth in time at any rate: 1 - (1 - share)^(60 / rate). Two stages, because what the demo
+// draws at a higher rate puts its flicker nearer 3 to 4 a second, where one stage lets too much
+// through (one stage of 0.08 passes at 60 frames a second, fails at 120 and 240 enlarged).
+inline constexpr float flashViewShareOfASixtieth = 0.08f;
 
-// shown += rate x (drawn - shown) per channel in linear light, from the first frame as drawn.
+// The share of the way for one frame of a view shown framesPerSecond frames a second (at
+// least 1).
+float flashViewShareOfAFrame(int framesPerSecond);
+
+// Per channel in linear light, first += share x (drawn - first), then shown += share x (first -
+// shown): two stages of smoothing, from the first frame as drawn. A step from f to g is shown
+// after k frames as g + (f - g)(1 - share)^k (1 + k share).
 struct FlashView {
-    explicit FlashView(float rate = flashViewRate);
+    // A view shown so many frames a second.
+    explicit FlashView(int framesPerSecond = 60);
 
     // Replaces the drawn frame (0xAARRGGBB words, pitch in bytes) by the view of it, the next
     // shown frame; the alpha bytes become 0xFF. A frame of another size starts the view afresh.
     void show(std::uint32_t* words, int width, int height, int pitch);
 
-    float rate;
+    float share;  // of the way, each frame
 
 private:
-    std::vector<float> shown;  // linear red, green, blue of each pixel, rows packed
+    std::vector<float> shown;  // linear red, green, blue of each pixel's first stage, then its second; rows packed
     int width = 0;
     int height = 0;
 };

@@ -23,6 +23,23 @@ inline bool saturatedRedOf(float red, float green, float blue)
     return sum > 0.0f && red >= 0.8f * sum;
 }
 
+// CIE 1976 u', v' chromaticity of linear sRGB (D65): u' = 4X / (X + 15Y + 3Z), v' = 9Y / (X +
+// 15Y + 3Z). Black, which has none, is given the white point's.
+inline void chromaticityOf(float red, float green, float blue, float* u, float* v)
+{
+    float x = 0.4124f * red + 0.3576f * green + 0.1805f * blue;
+    float y = 0.2126f * red + 0.7152f * green + 0.0722f * blue;
+    float z = 0.0193f * red + 0.1192f * green + 0.9505f * blue;
+    float denominator = x + 15.0f * y + 3.0f * z;
+    if (!(denominator > 0.0f)) {
+        *u = 0.1978f;
+        *v = 0.4683f;
+        return;
+    }
+    *u = 4.0f * x / denominator;
+    *v = 9.0f * y / denominator;
+}
+
 // Relative luminance (0 to 1) of an 0xAARRGGBB word; the alpha byte is ignored.
 float relativeLuminance(std::uint32_t word);
 

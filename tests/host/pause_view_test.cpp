@@ -91,21 +91,60 @@ TEST_F(EnginePause, TheViewChangesWhatIsShownNotTheSavedFrames)
 {
     std::string path = std::filesystem::temp_directory_path().string() + "/vortan-view-test-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(start());
-    FlashView view(0.25f);
+    FlashView view;
+    view.share = 0.25f;
     theEngine.flashView = &view;
     theEngine.savedFrames = {{2, path, false}};
     theEngine.frameLimit = 2;
     ASSERT_EQ(theEngine.run(blackThenWhite), 0);
     theEngine.flashView = nullptr;
 
-    std::uint32_t level = byteOfLinear(0.25f);
+    std::uint32_t level = byteOfLinear(0.0625f);  // a quarter of a quarter: two stages
     const std::uint32_t* shown = headlessPresentedFrame(theEngine.graphics.device);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown[640 * 479 + 639], 0xFF000000u | level << 16 | level << 8 | level) << "a quarter of the way to white";
+    EXPECT_EQ(shown[640 * 479 + 639], 0xFF000000u | level << 16 | level << 8 | level) << "a sixteenth of the way to white";
     std::vector<std::uint32_t> saved;
     int width = 0, height = 0;
     std::string error;
     ASSERT_TRUE(readPng(path.c_str(), &saved, &width, &height, &error)) << error;
     std::remove(path.c_str());
     EXPECT_EQ(saved[640 * 479 + 639], 0xFFFFFFFFu) << "the frame as drawn";
+}
+
+// The pause's sign is over the picture shown, never in a drawn frame: the frame before it and
+// the frame after it are saved as drawn, and the first frame after it is shown without it.
+TEST_F(EnginePause, APausedWindowShowsASignOverThePictureAndNoFrameHoldsIt)
+{
+    std::string path = std::filesystem::temp_directory_path().string() + "/vortan-sign-test-" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(start());
+    theEngine.savedFrames = {{2, path, false}};
+    theEngine.startLoop();
+    ASSERT_TRUE(runUntilFrame(blackThenWhite));
+    const std::uint32_t* shown = headlessPresentedFrame(theEngine.graphics.device);
+    ASSERT_NE(shown, nullptr);
+    const int centre = 640 * 240 + 320;
+    const int corner = 640 * (240 - 8) + 320 - pausedSignWidth / 2 + 2;  // inside the box, left of the words
+    EXPECT_EQ(shown[centre], 0xFF000000u) << "frame 1, black";
+    sysPostMessage(theEngine.window, messageKeyDown, keyP, 0);
+    EXPECT_EQ(framesAfter(2), 0);
+    ASSERT_TRUE(theEngine.paused);
+    shown = headlessPresentedFrame(theEngine.graphics.device);
+    EXPECT_EQ(shown[corner], pausedSignBackground);
+    int lit = 0;  // the words' pixels, white or blended towards it
+    for (int x = 320 - pausedSignWidth / 2; x < 320 + pausedSignWidth / 2; ++x) lit += (shown[640 * 240 + x] & 0xFF) > 0x80;
+    EXPECT_GT(lit, 5) << "the words cross the box's middle row";
+    EXPECT_EQ(shown[0], 0xFF000000u) << "the picture around it stays";
+    EXPECT_EQ(theEngine.presentedFrames, 1) << "the sign is no frame";
+
+    sysPostMessage(theEngine.window, messageKeyDown, keyP, 0);
+    for (int pass = 0; pass < 2; ++pass) theEngine.runPass(blackThenWhite);
+    EXPECT_EQ(theEngine.presentedFrames, 2);
+    shown = headlessPresentedFrame(theEngine.graphics.device);
+    EXPECT_EQ(shown[corner], 0xFFFFFFFFu) << "frame 2, white, without the sign";
+    std::vector<std::uint32_t> saved;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(readPng(path.c_str(), &saved, &width, &height, &error)) << error;
+    std::remove(path.c_str());
+    EXPECT_EQ(saved[corner], 0xFFFFFFFFu);
 }

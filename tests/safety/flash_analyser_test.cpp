@@ -55,7 +55,7 @@ TEST(FlashAnalyser, TheWholePictureBlackAndWhite)
         });
         EXPECT_EQ(result.passed(), c.passes) << c.flashesPerSecond << " a second at " << c.fps << " fps";
         EXPECT_DOUBLE_EQ(result.figures[flashGeneral].worstShare, c.passes ? 0.0 : 1.0);
-        EXPECT_EQ(result.figures[flashRed].failingSeconds, 0);
+        EXPECT_EQ(result.figures[flashRed].failingWindows, 0);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(FlashAnalyser, TheFirstFailingSecondEndsWithTheEighthChange)
     // Six a second at 60 fps: a change every fifth frame (from 0), the eighth on frame 40.
     FlashAnalyser result = analyse(60, 60, 1, [](std::int64_t frame, int, int) { return alternating(frame, 6, 60, black, white); });
     EXPECT_EQ(result.figures[flashGeneral].firstFailingFrame, 41);  // frames counted from 1
-    EXPECT_EQ(result.figures[flashGeneral].failingSeconds, 20);
+    EXPECT_EQ(result.figures[flashGeneral].failingWindows, 20);
     EXPECT_EQ(result.figures[flashGeneral].worstLastFrame, 41);
 }
 
@@ -128,6 +128,43 @@ TEST(FlashAnalyser, RedAgainstAGreyOfItsLuminanceFailsByTheRedRuleAlone)
     // The same at three a second passes.
     FlashAnalyser slower = analyse(90, 60, 1, [](std::int64_t frame, int, int) { return alternating(frame, 3, 60, red, redsGrey); });
     EXPECT_TRUE(slower.passed());
+}
+
+// The two forms of the red rule judge apart: the red measure's size of change, and the
+// chromaticity's distance (more than 0.2 in u'v'), each with a saturated red at one end.
+TEST(FlashAnalyser, TheRedMeasureAndTheRedChromaticityCatchDifferentFlashes)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t a;
+        std::uint32_t b;
+        bool general, redMeasure, chroma;  // fails by the rule
+    };
+    const Case cases[] = {
+        {"red against a grey of its luminance", red, redsGrey, false, true, true},
+        {"a dark red (red measure 16) against black", 0xFF400000u, black, false, false, true},
+        {"red against a pinker red (0.05 apart in u'v')", red, 0xFFFF3C3Cu, false, true, false},
+        {"black and white: no red at either end", black, white, true, false, false},
+        {"green against blue, far apart but never red", 0xFF00FF00u, 0xFF0000FFu, true, false, false},
+    };
+    for (const Case& c : cases) {
+        FlashAnalyser result = analyse(90, 60, 1, [&](std::int64_t frame, int, int) { return alternating(frame, 5, 60, c.a, c.b); });
+        EXPECT_EQ(result.figures[flashGeneral].failingWindows > 0, c.general) << c.what;
+        EXPECT_EQ(result.figures[flashRed].failingWindows > 0, c.redMeasure) << c.what;
+        EXPECT_EQ(result.figures[flashRedChroma].failingWindows > 0, c.chroma) << c.what;
+        EXPECT_EQ(result.passed(), !c.general && !c.redMeasure && !c.chroma) << c.what;
+    }
+}
+
+TEST(FlashAnalyser, AChromaticityChangeIsAMoveOfMoreThanPointTwoFromWhereTheLastEnded)
+{
+    // From the red primary (u' 0.451, v' 0.523) towards the white point (0.198, 0.468): 0.259 away.
+    ChromaSwing swing{0.4507f, 0.5229f, true};
+    EXPECT_FALSE(chromaTo(&swing, 0.30f, 0.5229f, false)) << "0.15 away: no change yet";
+    EXPECT_TRUE(chromaTo(&swing, 0.25f, 0.5229f, false)) << "0.2007 away from the red it started at";
+    EXPECT_FALSE(chromaTo(&swing, 0.44f, 0.5229f, false)) << "0.19 back: within 0.2 of where the change ended";
+    EXPECT_FALSE(chromaTo(&swing, 0.25f, 0.10f, false)) << "far from it, but neither end is red";
+    EXPECT_TRUE(chromaTo(&swing, 0.4507f, 0.5229f, true)) << "back to the red: a change";
 }
 
 TEST(FlashAnalyser, BrightFlashesWhoseDarkerStateIsAbovePointEightPass)

@@ -1,6 +1,7 @@
-// The smoothed view: steady pictures stay, steps are eased in linear light, flicker is calmed.
+// The smoothed view: steady pictures stay, steps are eased in linear light, flicker is calmed, at any rate.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,8 @@ TEST(FlashView, AStillPictureIsShownAsItIs)
 {
     std::vector<std::uint32_t> picture(256 * 3);
     for (std::uint32_t i = 0; i < picture.size(); ++i) picture[i] = (i % 256) << 16 | ((i * 7) % 256) << 8 | ((i * 13) % 256);
-    FlashView view(0.25f);
+    FlashView view;
+    view.share = 0.25f;
     std::vector<std::uint32_t> shown;
     for (int frame = 0; frame < 3; ++frame) {
         shown = picture;
@@ -21,23 +23,26 @@ TEST(FlashView, AStillPictureIsShownAsItIs)
     }
 }
 
-TEST(FlashView, AStepIsEasedInLinearLightOverPaddedRows)
+TEST(FlashView, AStepIsEasedInLinearLightInTwoStagesOverPaddedRows)
 {
     const int width = 3;
     const int pitchWords = 5;  // rows padded: the padding is left alone
     std::vector<std::uint32_t> frame(pitchWords * 2, 0x12345678u);
-    FlashView view(0.25f);
+    FlashView view;
+    view.share = 0.25f;
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < width; ++x) frame[y * pitchWords + x] = 0xFF000000u;
     }
     view.show(frame.data(), width, 2, pitchWords * 4);
+    double first = 0.0;
     double shown = 0.0;
     for (int step = 1; step <= 4; ++step) {
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < width; ++x) frame[y * pitchWords + x] = 0xFFFFFFFFu;
         }
         view.show(frame.data(), width, 2, pitchWords * 4);
-        shown += 0.25 * (1.0 - shown);
+        first += 0.25 * (1.0 - first);
+        shown += 0.25 * (first - shown);
         std::uint32_t level = byteOfLinear(static_cast<float>(shown));
         EXPECT_EQ(frame[pitchWords + 2], 0xFF000000u | level << 16 | level << 8 | level) << step;
         EXPECT_EQ(frame[3], 0x12345678u);
@@ -48,20 +53,22 @@ TEST(FlashView, AStepIsEasedInLinearLightOverPaddedRows)
     EXPECT_EQ(other[3], 0xFF808080u);
 }
 
-// Black and white alternating every frame: the view settles on a swing between 1/(2 - a) and
-// (1 - a)/(2 - a) of white in linear light, a luminance swing of a/(2 - a).
+// Black and white alternating every frame: each stage passes a/(2 - a) of a swing at that
+// rate, so the view settles on a luminance swing of (a/(2 - a))^2: 0.111 at a = 0.5, which
+// fails, 0.084 at 0.45, which passes.
 TEST(FlashView, BlackAndWhiteFlickerIsCalmedByGentleRates)
 {
     struct Case {
         float rate;
         bool passes;
     };
-    const Case cases[] = {{1.0f, false}, {0.25f, false}, {0.2f, false}, {0.15f, true}, {0.125f, true}};
+    const Case cases[] = {{1.0f, false}, {0.5f, false}, {0.45f, true}, {0.25f, true}};
     const int width = 64;
     const int height = 48;
     for (const Case& c : cases) {
         FlashAnalyser shown(width, height, 60, 8);
-        FlashView view(c.rate);
+        FlashView view;
+        view.share = c.rate;
         std::vector<std::uint32_t> frame(width * height);
         for (int i = 0; i < 180; ++i) {
             std::fill(frame.begin(), frame.end(), i % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu);
@@ -69,5 +76,59 @@ TEST(FlashView, BlackAndWhiteFlickerIsCalmedByGentleRates)
             shown.addFrame(frame.data(), width * 4);
         }
         EXPECT_EQ(shown.passed(), c.passes) << c.rate;
+    }
+}
+
+// One second of a step from black to white moves the view as far at every rate: the share of a
+// frame follows the frames a second (a fixed share a frame would go 16 times as far at 1000).
+TEST(FlashView, ASecondMovesAsFarAtEveryRate)
+{
+    const double a = flashViewShareOfASixtieth;
+    const double afterASecond = 1.0 - std::pow(1.0 - a, 60.0) * (1.0 + 60.0 * a);
+    for (int rate : {30, 60, 120, 240, 1000}) {
+        FlashView view(rate);
+        std::uint32_t pixel = 0xFF000000u;
+        view.show(&pixel, 1, 1, 4);
+        for (int frame = 0; frame < rate; ++frame) {
+            pixel = 0xFFFFFFFFu;
+            view.show(&pixel, 1, 1, 4);
+        }
+        double shown = linearOfByte().value[pixel & 0xFF];
+        EXPECT_NEAR(shown, afterASecond, 0.01) << rate << " frames a second";
+    }
+    EXPECT_FLOAT_EQ(flashViewShareOfAFrame(60), flashViewShareOfASixtieth);
+    EXPECT_FLOAT_EQ(flashViewShareOfAFrame(0), flashViewShareOfAFrame(1)) << "at least one frame a second";
+}
+
+// The linear value as the view keeps it, rounded to the nearest of its steps, then the byte
+// nearest to that: every grey eased towards from black and from white, frame by frame, against
+// the value worked out exactly. Only a value within a twentieth of a step of a half step may go
+// either way.
+TEST(FlashView, EasingTowardsEveryGreyRoundsToTheNearestByte)
+{
+    const double steps = 16383.0;
+    const float* linear = linearOfByte().value;
+    for (std::uint32_t start : {0u, 255u}) {
+        std::vector<std::uint32_t> frame(256);
+        FlashView view(60);
+        for (std::uint32_t grey = 0; grey < 256; ++grey) frame[grey] = 0xFF000000u | start * 0x010101u;
+        view.show(frame.data(), 256, 1, 256 * 4);
+        const double from = linear[start];
+        for (int shown = 1; shown <= 12; ++shown) {
+            for (std::uint32_t grey = 0; grey < 256; ++grey) frame[grey] = 0xFF000000u | grey * 0x010101u;
+            view.show(frame.data(), 256, 1, 256 * 4);
+            for (std::uint32_t grey = 0; grey < 256; ++grey) {
+                double exact = linear[grey] + (from - linear[grey]) * std::pow(1.0 - view.share, shown) * (1.0 + shown * view.share);
+                double scaled = exact * steps;
+                double nearest = std::floor(scaled + 0.5);
+                std::uint32_t byte = byteOfLinear(static_cast<float>(nearest / steps));
+                std::uint32_t other = byteOfLinear(static_cast<float>((scaled - std::floor(scaled) < 0.5 ? nearest + 1 : nearest - 1) / steps));
+                bool halfway = std::fabs(scaled - std::floor(scaled) - 0.5) < 0.05;
+                std::uint32_t got = frame[grey] & 0xFF;
+                ASSERT_TRUE(got == byte || (halfway && got == other))
+                    << "from " << start << " towards " << grey << ", frame " << shown << ": " << got << ", not " << byte;
+                ASSERT_EQ(frame[grey], 0xFF000000u | got * 0x010101u);
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 // The program's flash report on frames of known answer and on the demo, and the smoothed view
 // that changes what is shown and nothing else.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,8 @@ TEST(FlashReport, FramesFromFilesOfKnownAnswer)
         EXPECT_EQ(last.rfind(sequence.status == 0 ? "flash: pass: " : "flash: fail: ", 0), 0u) << sequence.what << ": " << last;
         if (sequence.a == 0xFFFF0000u) {
             EXPECT_EQ(shareOf(last, "general"), 0.0) << "the red rule alone: " << last;
+            EXPECT_GT(shareOf(last, "red"), 25.0) << "the whole picture, 200x150 of a 341x256 field: " << last;
+            EXPECT_EQ(shareOf(last, "red chromaticity"), shareOf(last, "red")) << "both forms of the red rule: " << last;
         }
     }
 }
@@ -121,7 +124,15 @@ TEST(FlashReport, TheDemoAsDrawnFailsAndItsReducedViewPasses)
     std::string last = lastLine(drawn.out);
     EXPECT_GE(shareOf(last, "general"), 95.0) << last;
     EXPECT_GE(shareOf(last, "red"), 50.0) << last;
-    EXPECT_NE(drawn.out.find("general flashes: worst second frames "), std::string::npos) << drawn.out;
+    EXPECT_GE(shareOf(last, "red chromaticity"), 50.0) << last;
+    // A line for each rule, which names what it measures, over one-second windows.
+    for (const char* rule : {"general flashes (relative luminance changing by 0.1 or more, the darker end below 0.8): worst window frames ",
+                             "red flashes, red measure (max(0, R - G - B) x 320 on linear values changing by more than 20, one end "
+                             "saturated red): worst window frames ",
+                             "red flashes, chromaticity (more than 0.2 apart in CIE 1976 u'v', one end saturated red): worst window frames "}) {
+        EXPECT_NE(drawn.out.find(rule), std::string::npos) << rule << "\n" << drawn.out;
+    }
+    EXPECT_NE(drawn.out.find(" of 180 windows over 25%\n"), std::string::npos) << drawn.out;
 
     const std::string frames = std::to_string(VORTAN_FLASH_FRAMES);
     const std::vector<std::vector<std::string>> views = {
@@ -134,6 +145,24 @@ TEST(FlashReport, TheDemoAsDrawnFailsAndItsReducedViewPasses)
         ProgramRun shown = vortan(arguments);
         EXPECT_EQ(shown.status, 0) << options[0] << "\n" << shown.out << shown.errors;
         EXPECT_NE(lastLine(shown.out).find("with reduced flashing"), std::string::npos) << shown.out;
+    }
+}
+
+// The reduced view is as smooth in time at any rate: judged at each rate of a window, plain for
+// the first half of the run and melting for the second, at the smallest and the largest scale
+// (where a field is 43x32 picture pixels).
+TEST(FlashReport, TheReducedViewPassesAtEveryRateAndScale)
+{
+    for (int rate : {30, 60, 120, 240, 1000}) {
+        int frames = std::max(2 * rate, VORTAN_FLASH_FRAMES);
+        for (int scale : {1, 8}) {
+            ProgramRun shown = vortan({"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames",
+                                       std::to_string(frames), "--fps", std::to_string(rate), "--scale",
+                                       std::to_string(scale), "--hold", "SPACE@" + std::to_string(frames / 2) + "-" + std::to_string(frames)});
+            EXPECT_EQ(shown.status, 0) << rate << " fps, scale " << scale << "\n" << shown.out << shown.errors;
+            EXPECT_NE(lastLine(shown.out).find(" at " + std::to_string(rate) + " fps, scale " + std::to_string(scale)), std::string::npos)
+                << shown.out;
+        }
     }
 }
 

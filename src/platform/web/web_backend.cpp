@@ -465,6 +465,9 @@ static void closeDevice(VideoDevice* device)
 }
 
 
+// The page's pace, a whole number of frames a second.
+static int pageFramesPerSecond() { return static_cast<int>(webFramesPerSecond()); }
+
 // The browser's animation frames pace the loop.
 static const RefusedOption refusedOptions[] = {
     {.option = "--fps", .reason = "the page paces the frames in a browser"},
@@ -488,6 +491,7 @@ const PlatformBackend webBackend = {
     .runLoop = runLoop,
     .refusedOptions = refusedOptions,
     .pausesItself = true,  // the page's own keys and button pause it
+    .framesPerSecond = pageFramesPerSecond,
 };
 
 // This build's window backend.
