@@ -1,4 +1,4 @@
-// Safety costs: 600 frames analysed for flashes (at 1x and enlarged), and one frame of the smoothed view.
+// Safety costs: 600 frames analysed for flashes (at 1x and enlarged), and one frame of the smoothed view (eight pixels at a time and one).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -43,6 +43,7 @@ static void smoothedViewOneFrame(benchmark::State& state)
     const auto& frames = flickeringFrames();
     std::vector<std::uint32_t> frame(640 * 480);
     FlashView view;
+    view.wide = view.wide && state.range(0) == 1;  // 1: eight pixels at a time where the processor can
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,4 +53,4 @@ static void smoothedViewOneFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.data());
     }
 }
-BENCHMARK(smoothedViewOneFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(smoothedViewOneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -15,6 +15,11 @@ inline constexpr float flashViewShareOfASixtieth = 0.08f;
 // least 1).
 float flashViewShareOfAFrame(int framesPerSecond);
 
+// The view keeps its values in blocks of eight pixels (in packed order): the first stage's red,
+// green and blue of the eight, then the second stage's, eight floats each.
+inline constexpr int flashViewBlock = 8;
+inline constexpr int flashViewBlockFloats = 6 * flashViewBlock;
+
 // Per channel in linear light, first += share x (drawn - first), then shown += share x (first -
 // shown): two stages of smoothing, from the first frame as drawn. A step from f to g is shown
 // after k frames as g + (f - g)(1 - share)^k (1 + k share).
@@ -27,9 +32,12 @@ struct FlashView {
     void show(std::uint32_t* words, int width, int height, int pitch);
 
     float share;  // of the way, each frame
+    bool wide;    // eight pixels at a time where the processor can (AVX2) and rows are whole blocks
 
 private:
-    std::vector<float> shown;  // linear red, green, blue of each pixel's first stage, then its second; rows packed
+    void showRow(std::uint32_t* row, int width, std::size_t first, float step);
+
+    std::vector<float> shown;  // each pixel's linear red, green, blue in two stages, in blocks
     int width = 0;
     int height = 0;
 };

@@ -132,3 +132,30 @@ TEST(FlashView, EasingTowardsEveryGreyRoundsToTheNearestByte)
         }
     }
 }
+
+// Eight pixels at a time (AVX2) give every byte the portable path gives, frame after frame, on
+// frames of random colours that steps and flicker make of every byte; rows that are not whole
+// blocks of eight take the portable path.
+TEST(FlashView, EightAtATimeShowsWhatOneAtATimeShows)
+{
+    FlashView probe;
+    if (!probe.wide) GTEST_SKIP() << "no AVX2 here";
+    for (int width : {64, 40, 13}) {
+        const int height = 5;
+        std::uint32_t seed = 12345;
+        FlashView wide(120);
+        FlashView portable(120);
+        portable.wide = false;
+        std::vector<std::uint32_t> a(width * height), b;
+        for (int frame = 0; frame < 20; ++frame) {
+            for (std::uint32_t& word : a) {
+                seed = seed * 1664525u + 1013904223u;
+                word = frame % 5 == 4 ? 0xFFFFFFFFu : seed;
+            }
+            b = a;
+            wide.show(a.data(), width, height, width * 4);
+            portable.show(b.data(), width, height, width * 4);
+            ASSERT_EQ(a, b) << width << " wide, frame " << frame;
+        }
+    }
+}
