@@ -89,4 +89,7 @@ const PlatformBackend templateBackend = {
     .runLoop = runLoopHere,
     .refusedOptions = refusedOptions,
     .pausesItself = false,  // true where the home pauses the program by its own means (a page's button)
+    // platformFramesPerSecond: the frames a second of a home that paces the frames itself (a
+    // page's animation frames), which the reduced view smooths by; null where the program paces.
+    .framesPerSecond = nullptr,
 };
