@@ -59,4 +59,20 @@ describe('the page parameters', () => {
         '?' + query + ': ' + JSON.stringify(read));
     }
   });
+
+  it('show a refused value whole up to 40 characters, and cut with an ellipsis past that', () => {
+    const cases = [
+      { value: '9'.repeat(39), shown: '9'.repeat(39) },
+      { value: '9'.repeat(40), shown: '9'.repeat(40) },
+      { value: '9'.repeat(41), shown: '9'.repeat(40) + '…' },
+      { value: '9'.repeat(400), shown: '9'.repeat(40) + '…' },
+    ];
+    for (const test of cases) {
+      const read = parameters.read('fps=' + test.value);
+      assert.ok(read.error && read.error.startsWith('fps="' + test.shown + '": '),
+        test.value.length + ' characters: ' + JSON.stringify(read));
+      const unknown = parameters.read(test.value + '=1');
+      assert.equal(unknown.error, '"' + test.shown + '" is not a parameter of this page', test.value.length + ' characters');
+    }
+  });
 });
