@@ -193,9 +193,9 @@ void Engine::drawFrame(FrameCallback frameCallback)
 {
     const std::int64_t frame = presentedFrames + 1;  // the one number of the frame being drawn
     input.keyboard.read(frame);
-    forgetPauseKeys(this);
-    if (replay != nullptr) replay->takeKeys(frame, input.keyboard.keyState);
-    forgetPauseKeys(this);
+    if (replay != nullptr) replay->playKeys(frame, input.keyboard.keyState);
+    forgetPauseKeys(this);  // after the played keys are taken, before they are recorded
+    if (replay != nullptr) replay->recordKeys(frame, input.keyboard.keyState);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
     phaseTimer.start();

@@ -152,7 +152,7 @@ static bool parseHeader(ReplayLines* lines, Replay* replay, std::int64_t* count)
     return true;
 }
 
-// "+KEY" or "-KEY", against the keys down so far.
+// "+KEY" or "-KEY", against the keys down so far; P and Pause are left out of the changes.
 static bool parseChange(ReplayLines* lines, std::string_view token, std::int64_t frame, bool down[256], Replay* replay)
 {
     if (token[0] != '+' && token[0] != '-') return lines->fail(std::string(token).append(" is not +KEY or -KEY"));
@@ -163,6 +163,9 @@ static bool parseChange(ReplayLines* lines, std::string_view token, std::int64_t
     bool goesDown = token[0] == '+';
     if (down[code] == goesDown) return lines->fail("key " + name + (goesDown ? " is already down" : " is not down"));
     down[code] = goesDown;
+    // P and Pause are the loop's own keys, never the demo's: a recording made before they were
+    // left out may hold them; they are read (in pairs, as any key) and dropped.
+    if (code == keyP || code == keyPause) return true;
     replay->changes.push_back(ReplayKeyChange{frame, code, goesDown});
     return true;
 }

@@ -8,14 +8,17 @@
 
 ReplayRun replayRun;
 
-void ReplayRun::takeKeys(std::int64_t frame, std::uint8_t keyState[256])
+void ReplayRun::playKeys(std::int64_t frame, std::uint8_t keyState[256])
 {
-    if (playing) {
-        for (; nextChange < played.changes.size() && played.changes[nextChange].frame == frame; ++nextChange) {
-            playedDown[played.changes[nextChange].code] = played.changes[nextChange].down;
-        }
-        for (int code = 0; code < 256; ++code) keyState[code] = playedDown[code] ? 0x80 : 0;
+    if (!playing) return;
+    for (; nextChange < played.changes.size() && played.changes[nextChange].frame == frame; ++nextChange) {
+        playedDown[played.changes[nextChange].code] = played.changes[nextChange].down;
     }
+    for (int code = 0; code < 256; ++code) keyState[code] = playedDown[code] ? 0x80 : 0;
+}
+
+void ReplayRun::recordKeys(std::int64_t frame, const std::uint8_t keyState[256])
+{
     if (!recording) return;
     for (int code = 1; code < 256; ++code) {
         bool isDown = (keyState[code] & 0x80) != 0;

@@ -22,9 +22,11 @@ struct ReplayRun {
     std::int64_t checkedFrames = 0;   // frames compared so far
     std::string program;              // this program's version, named when a played frame differs
 
-    // Sets the key state of the frame (counted from 1): played keys replace the device's,
-    // recorded ones are noted where they change.
-    void takeKeys(std::int64_t frame, std::uint8_t keyState[256]);
+    // Played: the replay's keys of the frame (counted from 1) replace the device's.
+    void playKeys(std::int64_t frame, std::uint8_t keyState[256]);
+    // Recording: the frame's keys are noted where they change. The loop calls it once it has
+    // taken its own keys (P, Pause) out of the state, so that they stay out of the recording.
+    void recordKeys(std::int64_t frame, const std::uint8_t keyState[256]);
     // Takes the checksum of the frame about to be presented; false when it is the first that
     // differs from the played one (its line is written to standard error then).
     bool checkFrame(std::int64_t frame, const BackBuffer& picture);

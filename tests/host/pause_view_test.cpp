@@ -10,6 +10,7 @@
 
 #include "engine_fixture.h"
 #include "platform/png_file.h"
+#include "replay/replay_run.h"
 #include "safety/flash_view.h"
 #include "safety/luminance.h"
 
@@ -77,6 +78,27 @@ TEST_F(EnginePause, ThePauseKeysNeverReachTheFrames)
         EXPECT_EQ(pauseKeysSeen, loopKeys ? 0 : 0x80) << loopKeys;
         TearDown();
     }
+}
+
+// A played run whose replay holds P and Pause (taken into memory as they stand, past the file
+// reader that drops them), with P held on the keyboard too, recorded: the recording holds the
+// demo's keys and neither pause key, and no frame sees them.
+TEST_F(EnginePause, ThePauseKeysOfAPlayedRunStayOutOfItsRecording)
+{
+    ReplayRun run;
+    run.playing = true;
+    run.recording = true;
+    run.played.changes = {{1, keyP, true}, {1, keySpace, true}, {2, keyPause, true}, {2, keyP, false}, {3, keySpace, false}};
+    ASSERT_TRUE(start());
+    headlessSetKey(keyP, true);
+    theEngine.replay = &run;
+    theEngine.frameLimit = 3;
+    pauseKeysSeen = 0;
+    ASSERT_EQ(theEngine.run(notePauseKeys), 0);
+    theEngine.replay = nullptr;
+    EXPECT_EQ(pauseKeysSeen, 0);
+    ASSERT_EQ(run.recorded.changes.size(), 2u) << replayText(run.recorded);
+    for (const ReplayKeyChange& change : run.recorded.changes) EXPECT_EQ(change.code, keySpace) << replayText(run.recorded);
 }
 
 // Frame 1 black, then white.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "replay/replay_checksum.h"
 #include "replay/replay_file.h"
 #include "program_run.h"
@@ -95,6 +96,26 @@ TEST(ReplayFile, AcceptsWhatAHandEditLeavesAsTheSameReplay)
     std::string other = plain;
     ASSERT_TRUE(parseReplay(other.replace(other.find("1.0.0"), 5, "2.0 beta (test build)"), &named, &error)) << error;
     EXPECT_EQ(named.program, "2.0 beta (test build)");
+}
+
+// P and Pause are the loop's own keys: a recording that holds them (one made before they were
+// left out) is read with them dropped, the demo's keys on the same lines kept; they are still
+// read as keys, in pairs.
+TEST(ReplayFile, ThePauseKeysAreReadAndDropped)
+{
+    const std::string text = std::string(header) + "frames 3\n1 0000000000000001 +P +SPACE\n"
+                             "2 0000000000000002 -P +PAUSE\n3 0000000000000003 -PAUSE -SPACE +p\n";
+    Replay read;
+    std::string error;
+    ASSERT_TRUE(parseReplay(text, &read, &error)) << error;
+    ASSERT_EQ(read.changes.size(), 2u) << replayText(read);
+    EXPECT_EQ(read.changes[0].code, keySpace);
+    EXPECT_TRUE(read.changes[0].down);
+    EXPECT_EQ(read.changes[1].frame, 3);
+    EXPECT_FALSE(read.changes[1].down);
+    EXPECT_EQ(replayText(read).find(" +P"), std::string::npos) << replayText(read);
+    EXPECT_FALSE(parseReplay(std::string(header) + "frames 1\n1 0000000000000001 -PAUSE\n", &read, &error));
+    EXPECT_NE(error.find("key PAUSE is not down"), std::string::npos) << error;
 }
 
 // Read a piece at a time, as from a file, a line may cross any number of pieces.

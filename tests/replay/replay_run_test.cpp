@@ -32,7 +32,8 @@ TEST(ReplayRun, PlayedKeysReplaceTheKeyboardsOwn)
     for (const auto& test : frames) {
         std::uint8_t keyState[256] = {};
         for (int code : test.held) keyState[code] = 0x80;
-        run.takeKeys(test.frame, keyState);
+        run.playKeys(test.frame, keyState);
+        run.recordKeys(test.frame, keyState);
         for (int code = 0; code < 256; ++code) {
             EXPECT_EQ(keyState[code], test.played.count(code) != 0 ? 0x80 : 0) << "frame " << test.frame << ", key " << code;
         }

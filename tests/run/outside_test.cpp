@@ -1,4 +1,5 @@
 // What comes from outside a headless run: signals that end it, and an output that takes nothing.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -164,4 +165,16 @@ TEST_F(ProgramTest, SignalsDuringALongRunOfSavedFramesLeaveOnlyWholeFrames)
         EXPECT_EQ(ended.errors, "vortan: " + std::to_string(9223372036854775807 - frames) + " of frames " + most.substr(0, most.find(':')) +
                                     " were not saved to " + (scratch / "s" / "%019d.png").string() + "\n");
     }
+}
+
+// The tests' own wait for a program has a deadline: one still running then is killed and the
+// test that started it fails, naming it, rather than waiting for ctest's timeout. The sleep
+// outlasts the deadline however busy the machine: a sleep never ends early.
+TEST(ProgramDeadline, AProgramStillRunningAtItsDeadlineIsKilledAndFailsTheTest)
+{
+    RunSettings settings;
+    settings.deadlineSeconds = 1;
+    ProgramRun run;
+    EXPECT_NONFATAL_FAILURE(run = runProgram("/bin/sleep", {"30"}, settings), "/bin/sleep did not end within 1 s: killed");
+    EXPECT_EQ(run.status, -1);
 }

@@ -1,6 +1,7 @@
 // Starting a program with fork and exec, in the straits asked for, and collecting what it wrote.
 #include "program_run.h"
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +86,8 @@ void startProgram(const std::string& program, const std::vector<std::string>& ar
     argvStrings.insert(argvStrings.begin(), program);
     std::vector<std::string> envStrings = environmentFor(settings);
     std::vector<char*> argv = pointersTo(argvStrings), envp = pointersTo(envStrings);
+    started->program = program;
+    started->deadlineSeconds = settings.deadlineSeconds;
     started->pid = fork();
     if (started->pid == 0) become(argv.data(), envp.data(), output.c_str(), errorPath.c_str(), settings);
 }
@@ -97,12 +102,34 @@ bool waitForOutput(const StartedProgram& started, const std::string& text)
     return false;
 }
 
+// Waits for the child's end until the deadline; false when it is still running then.
+static bool waitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* status)
+{
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        pid_t ended = waitpid(pid, status, WNOHANG);
+        if (ended == pid) return true;
+        if (ended < 0 && errno != EINTR) return true;  // not our child: nothing to wait for
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
 ProgramRun finishProgram(StartedProgram* started)
 {
     ProgramRun result;
     int status = 0;
-    if (started->pid > 0 && waitpid(started->pid, &status, 0) == started->pid && WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
+    if (started->pid > 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(started->deadlineSeconds);
+        if (!waitUntil(started->pid, deadline, &status)) {
+            kill(started->pid, SIGKILL);
+            waitpid(started->pid, &status, 0);
+            ADD_FAILURE() << started->program << " did not end within " << started->deadlineSeconds
+                          << " s: killed (a run that never ends, such as one that never takes its signals)";
+        } else if (WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        }
     }
     started->pid = -1;
     result.out = contentsOf(started->outputs.path + "/stdout.txt");

@@ -12,6 +12,14 @@ struct ProgramRun {
     std::string errors;
 };
 
+// How long a test waits for a program it started before it kills it and fails: far more than
+// any run takes on a busy machine, so that only a program that never ends reaches it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int programDeadlineSeconds = 600;  // many times slower under the sanitizers
+#else
+inline constexpr int programDeadlineSeconds = 120;
+#endif
+
 // How a program is started: where, with what added to the environment, with or without the
 // display of the test's own environment, and in what straits.
 struct RunSettings {
@@ -21,6 +29,7 @@ struct RunSettings {
     std::string output;                    // a file for standard output; empty: it is kept for the run
     long long fileSizeLimit = -1;          // the most bytes a written file may reach, as on a full disk
     bool confined = false;                 // as root: bound by file permissions as anyone else is
+    int deadlineSeconds = programDeadlineSeconds;  // the wait for its end (finishProgram)
 };
 
 // The status of a confined run whose confinement could not be set up.
@@ -39,6 +48,8 @@ struct ScratchFolder {
 struct StartedProgram {
     pid_t pid = -1;  // -1 when it could not be started
     ScratchFolder outputs;
+    std::string program;
+    int deadlineSeconds = programDeadlineSeconds;
 };
 
 // Runs program with the arguments (argv[0] is the program), standard input from /dev/null,
@@ -50,7 +61,8 @@ void startProgram(const std::string& program, const std::vector<std::string>& ar
                   const RunSettings& settings, StartedProgram* started);
 // Waits up to ten seconds for the started program's standard output to hold the text.
 bool waitForOutput(const StartedProgram& started, const std::string& text);
-// Waits for the started program's end and reads what it wrote.
+// Waits for the started program's end and reads what it wrote. A program still running at its
+// deadline is killed (status -1) and the test fails, saying so.
 ProgramRun finishProgram(StartedProgram* started);
 
 // The whole contents of a file; empty when it cannot be read.
