@@ -206,6 +206,9 @@ void Engine::drawFrame(FrameCallback frameCallback)
     phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);
+    if (phaseTimer.enabled && pacer.paced()) {
+        phaseTimer.paced.push_back(PacedFrame{pacer.frameDue, pacer.frameTaken, std::chrono::steady_clock::now()});
+    }
     ++presentedFrames;
     // The last frame asked for closes the window, as a user would.
     if (frameLimit > 0 && presentedFrames == frameLimit) sysPostMessage(window, messageClose, 0, 0);

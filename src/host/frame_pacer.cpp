@@ -34,10 +34,13 @@ bool FramePacer::due(Clock::time_point now)
         frameInSecond = 0;
     }
     if (now < deadline()) return false;
+    frameDue = deadline();
+    frameTaken = now;
     advance();
     if (now >= deadline()) {  // a whole frame behind: this frame starts the grid afresh
         second = now;
         frameInSecond = 0;
+        frameDue = now;
         advance();
     }
     return true;

@@ -15,6 +15,9 @@ struct FramePacer {
     bool started = false;      // the next due frame anchors the grid
     Clock::time_point second;  // the start of the current second of the grid
     int frameInSecond = 0;     // the next frame's number within that second, below rate
+    Clock::time_point frameDue;    // the last frame found due: its deadline on the grid (the
+                                   // time it was found due where it started the grid afresh)
+    Clock::time_point frameTaken;  // and the time it was found due
 
     // Sets the pace (0 for none); the grid starts afresh with the next frame.
     void setRate(int framesPerSecond);

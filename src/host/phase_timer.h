@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 enum FramePhase : int {
     phaseBackground,
@@ -20,10 +21,16 @@ inline constexpr const char* framePhaseNames[phaseCount] = {
     "background", "text", "pipeline", "triangles", "melt", "present", "checksum", "view",
 };
 
+// When a paced frame was due, when the loop found it due and when it had been presented.
+struct PacedFrame {
+    std::chrono::steady_clock::time_point due, taken, shown;
+};
+
 struct PhaseTimer {
     bool enabled = false;
     std::chrono::steady_clock::time_point last;
     double seconds[phaseCount] = {};
+    std::vector<PacedFrame> paced;  // every frame of a paced loop, for the report's schedule
 
     // Starts timing from now; the loop calls it before each frame callback.
     void start()

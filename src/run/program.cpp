@@ -103,6 +103,22 @@ static void enterInstalledDataFolder(const std::vector<std::string>& assets)
     showError("%s", text.c_str());
 }
 
+// A paced run's schedule, a line a frame: when it was due, found due and presented, in
+// nanoseconds from the time the first frame was due.
+static void printPaceSchedule()
+{
+    if (phaseTimer.paced.empty()) return;
+    auto origin = phaseTimer.paced.front().due;
+    auto since = [origin](std::chrono::steady_clock::time_point time) {
+        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(time - origin).count());
+    };
+    std::int64_t frame = 0;
+    for (const PacedFrame& paced : phaseTimer.paced) {
+        std::printf("pace %" PRId64 " due %" PRId64 " taken %" PRId64 " shown %" PRId64 "\n", ++frame, since(paced.due),
+                    since(paced.taken), since(paced.shown));
+    }
+}
+
 static void printBenchReport(std::int64_t frames, double seconds)
 {
     double count = static_cast<double>(frames);
@@ -113,6 +129,7 @@ static void printBenchReport(std::int64_t frames, double seconds)
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
+    printPaceSchedule();
 }
 
 // The status, or 1 when standard output did not take all that was written to it (a full disk).

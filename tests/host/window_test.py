@@ -25,13 +25,8 @@ import sys
 import threading
 import time
 
-SKIPPED = 77
-TIMEOUT = 10.0
-
-
-def fail(message):
-    print("FAILED: " + message, flush=True)
-    sys.exit(1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_helpers import DEADLINE as TIMEOUT, SKIPPED, fail  # noqa: E402,F401 (the scene's tests take them from here)
 
 
 class Program:
@@ -260,7 +255,7 @@ def started(arguments, display, frozen):
     window = find_window(display, "Vortan_C", program)
     program.expect_line("the first frame", lambda line: line == "frame 1")
     if frozen:
-        time.sleep(0.3)  # frames 2 and 3 take a millisecond
+        program.expect_line("the frozen frame", lambda line: line.startswith("frame 3"))
     return program, window
 
 
@@ -345,7 +340,7 @@ def main():
         return SKIPPED
     from Xlib import display as xdisplay
     mode, arguments = sys.argv[1], sys.argv[2:]
-    if mode == "keys":
+    if mode in ("keys", "destroyed", "signals"):  # the frames are counted: the focus, the freeze
         os.environ["VORTAN_PROBE_EVERY_FRAME"] = "1"
     display = xdisplay.Display()
     checks = {"destroyed": check_destroyed, "signals": check_signals, "boxsignal": check_box_signals}

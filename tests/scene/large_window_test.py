@@ -20,15 +20,15 @@ and 5 bits of red, green and blue that the screen keeps.
 Exits 77 (skipped) when there is no DISPLAY.
 """
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [here, os.path.join(here, "..", "host")]
+sys.path[:0] = [here, os.path.join(here, "..", "host"), os.path.join(here, "..", "support")]
 from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows  # noqa: E402
-from window_test import SKIPPED, Program, fail, find_window, send_delete_window, top_windows, xdotool  # noqa: E402
+from window_helpers import SKIPPED, fail, screenshot, wait_for_picture  # noqa: E402
+from window_test import Program, find_window, send_delete_window, top_windows, xdotool  # noqa: E402
 
 FRAME = 40
 BLACK = bytes(3)
@@ -57,19 +57,6 @@ def screen_bits(display):
     return lambda rows: [bytes(a & b for a, b in zip(row, mask)) for row in rows]
 
 
-def screenshot(display, window, path):
-    """The window's pixels in a PNG file. A 16-bit screen gives SDL's window a DirectColor
-    visual, which a shot of the window reads through its own colour map (black comes out as
-    080008): there the pixels are read from the root window, which shows them as they are."""
-    if display.screen().root_depth != 16:
-        subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
-        return
-    geometry = window.get_geometry()
-    origin = window.translate_coords(display.screen().root, 0, 0)
-    area = "%dx%d+%d+%d" % (geometry.width, geometry.height, -origin.x, -origin.y)
-    subprocess.run(["/usr/bin/import", "-window", "root", "-crop", area, "+repage", path], check=True)
-
-
 def first_difference(shown, expected):
     for y, (a, b) in enumerate(zip(shown, expected)):
         if a != b:
@@ -84,23 +71,26 @@ def check_picture(shown, expected, what):
         fail("%s: pixel %s" % (what, difference))
 
 
-def wait_for_picture(display, program, folder, expected, what):
+def wait_for_window_picture(display, program, folder, expected, what):
     """Screenshots of the program's window, read as rows of the expected picture's size, until
     two in a row show it (the demo froze there) in the bits the screen keeps; the window."""
     width, height = len(expected[0]) // 3, len(expected)
     kept = screen_bits(display)
     expected = kept(expected)
-    shots = []
-    end = time.monotonic() + 240  # slow in the sanitizer build on a busy machine
-    while len(shots) < 2 or shots[-1] != expected or shots[-2] != expected:
-        if time.monotonic() > end:
-            fail("%s: pixel %s" % (what, (first_difference(shots[-1], expected) or "none, but it kept changing") if shots else "none: no screenshot"))
-        time.sleep(0.3)
-        window = find_window(display, "Vortan_C", program)
-        path = os.path.join(folder, "window-%d.png" % len(shots))
-        screenshot(display, window, path)
-        shots.append(kept(read_rows(path, width, height)))
-    return window
+    last = {}
+
+    def look():
+        last["window"] = find_window(display, "Vortan_C", program)
+        path = os.path.join(folder, "window.png")
+        screenshot(last["window"], path, display)
+        last["shot"] = kept(read_rows(path, width, height))
+        return True if last["shot"] == expected else None
+
+    def explain():
+        return "pixel %s" % ((first_difference(last["shot"], expected) or "none, but it kept changing") if last else "none: no screenshot")
+
+    wait_for_picture(look, what, explain)
+    return last["window"]
 
 
 def still_running_after(program, seconds):
@@ -118,7 +108,7 @@ def check_scaled(display, vortan, assets, folder):
         if (geometry.width, geometry.height) != (2 * WIDTH, 2 * HEIGHT):
             fail("the --scale 2 window is %dx%d, not %dx%d" % (geometry.width, geometry.height, 2 * WIDTH, 2 * HEIGHT))
         headless = headless_rows(vortan, assets, folder, FRAME)
-        window = wait_for_picture(display, program, folder, enlarged(headless, 2, 0, 0, 2 * WIDTH, 2 * HEIGHT),
+        window = wait_for_window_picture(display, program, folder, enlarged(headless, 2, 0, 0, 2 * WIDTH, 2 * HEIGHT),
                                   "the --scale 2 window is not headless frame %d doubled" % FRAME)
         check_picture(read_rows(saved), headless, "the frame saved from the --scale 2 window")
         xdotool("key", "Escape")
@@ -146,7 +136,7 @@ def check_full_screen(display, vortan, assets, folder):
             fail("the full-screen window is %dx%d at (%d, %d), not the %dx%d screen"
                  % (geometry.width, geometry.height, -origin.x, -origin.y, width, height))
         expected = enlarged(headless_rows(vortan, assets, folder, FRAME), scale, x, y, width, height)
-        wait_for_picture(display, program, folder, expected,
+        wait_for_window_picture(display, program, folder, expected,
                          "the screen is not headless frame %d enlarged %d times at (%d, %d) on black" % (FRAME, scale, x, y))
         xdotool("key", "Escape")
         status = program.wait()

@@ -16,16 +16,18 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
-from window_test import SKIPPED, fail, send_delete_window  # noqa: E402
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "host"), os.path.join(here, "..", "support")]
+from window_helpers import DEADLINE, SKIPPED, fail, screenshot  # noqa: E402
+from window_test import send_delete_window  # noqa: E402
 from demo_window_test import keycode, read_rows, start_managed  # noqa: E402
 
 STILL_SECONDS = 1.5
 BUSY_LIMIT = 0.15  # seconds of processor time allowed while paused that long
 
 
-def screenshot(window, path):
-    subprocess.run(["/usr/bin/import", "-window", str(window.id), path], check=True)
+def window_rows(window, path):
+    screenshot(window, path)
     return read_rows(path)
 
 
@@ -46,27 +48,31 @@ def press(display, key, down=True, up=True):
     display.sync()
 
 
-def wait_for_motion(window, folder, what):
-    """Waits until two screenshots in a row differ: frames are being drawn."""
-    end = time.monotonic() + 60
-    last = screenshot(window, os.path.join(folder, "moving.png"))
+def next_shot(window, folder, same, what):
+    """Screenshots until two in a row are the same (same=True) or differ (same=False); the last."""
+    end = time.monotonic() + DEADLINE
+    last = window_rows(window, os.path.join(folder, "shot.png"))
     while time.monotonic() < end:
         time.sleep(0.2)
-        shot = screenshot(window, os.path.join(folder, "moving.png"))
-        if shot != last:
-            return
+        shot = window_rows(window, os.path.join(folder, "shot.png"))
+        if (shot == last) == same:
+            return shot
         last = shot
-    fail("the picture did not move " + what)
+    fail("the picture %s %s" % ("did not stand still" if same else "did not move", what))
+
+
+def wait_for_motion(window, folder, what):
+    """Waits until two screenshots in a row differ: frames are being drawn."""
+    next_shot(window, folder, False, what)
 
 
 def check_paused(display, window, pid, folder, key):
     press(display, key)
-    time.sleep(0.5)  # the frame in hand reaches the screen
-    before = screenshot(window, os.path.join(folder, "paused-1.png"))
+    before = next_shot(window, folder, True, "once paused with " + key)  # the frame in hand is on the screen
     used = processor_seconds(pid)
     time.sleep(STILL_SECONDS)
     used = processor_seconds(pid) - used
-    after = screenshot(window, os.path.join(folder, "paused-2.png"))
+    after = window_rows(window, os.path.join(folder, "paused-2.png"))
     if before != after:
         fail("the picture moved while paused with " + key)
     if used > BUSY_LIMIT:

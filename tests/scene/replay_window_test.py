@@ -16,13 +16,8 @@ import sys
 import tempfile
 import time
 
-SKIPPED = 77
-TIMEOUT = 240
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_helpers import DEADLINE as TIMEOUT, SKIPPED, fail  # noqa: E402
 
 
 def frame_count(text):

@@ -12,17 +12,19 @@ person would see is read from there (DISPLAY, for screenshots and xdotool's keys
 CHECK is one of
   runs      300 frames with --bench: status 0, the report's frame count, no error; the window's
             app id (Wayland) or class (X11) is "vortan"
-  paced     --fps 60 --frames 180 --bench: the report's seconds between 2.85 and 3.3
+  paced     --fps 60 --frames 180 --bench: the report's schedule (window_helpers.check_pace):
+            no frame early, every deadline on the grid or a fresh start a whole frame late,
+            no burst; the rate reached is printed, not judged (a busy machine may be slow)
   frozen    --freeze 40: headless frame 40 is found pixel for pixel on the screen; SIGTERM
             ends the program with status 0
   scale     --scale 2 --freeze 40: headless frame 40 with every pixel a 2x2 block is on the screen
   full      --fullscreen --freeze 40: the whole screen is headless frame 40 enlarged twice and
             centred on black; Escape, typed on the X server, reaches the program through the
             compositor and ends it with status 0
-  keys      R and SPACE held through the compositor while the demo runs, recorded: the record
+  keys      R and SPACE held through the compositor while the demo runs, recorded: the demo
+            still draws once they are down (so they came before its last frame), the record
             holds them, plays back headless with every frame equal, and the frozen frame on the
-            screen is that replay's frame (a melted one, unlike the plain frame); by hand only:
-            the held keys did not reach the program every time (2 runs in 3 on Wayland)
+            screen is that replay's frame (a melted one, unlike the plain frame)
 Exits 77 (skipped) without WAYLAND_DISPLAY or DISPLAY.
 """
 import os
@@ -33,13 +35,13 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [here, os.path.join(here, "..", "host")]
+sys.path[:0] = [here, os.path.join(here, "..", "host"), os.path.join(here, "..", "support")]
 from demo_window_test import HEIGHT, WIDTH, headless_rows, read_rows  # noqa: E402
 from large_window_test import enlarged  # noqa: E402
-from window_test import SKIPPED, fail, top_windows  # noqa: E402
+from window_helpers import DEADLINE, SKIPPED, check_pace, fail, wait_for_picture  # noqa: E402
+from window_test import top_windows  # noqa: E402
 
 FRAME = 40
-DEADLINE = 240  # seconds for a picture to appear: slow in the sanitizer build on a busy machine
 
 
 class Run:
@@ -116,21 +118,6 @@ def find_picture(screen, picture):
     return None
 
 
-def wait_for_picture(run, folder, picture, what):
-    """Screenshots until two in a row show the picture at the same place (the program froze on
-    it, and the compositor shows it); returns the place and the last screenshot."""
-    places = []
-    end = time.monotonic() + DEADLINE
-    while len(places) < 2 or places[-1] is None or places[-1] != places[-2]:
-        if time.monotonic() > end:
-            fail("%s is not on the screen" % what)
-        run.expect_running()
-        time.sleep(0.3)
-        screen = screen_rows(folder)
-        places.append(find_picture(screen, picture))
-    return places[-1], screen
-
-
 def check_runs(home, vortan, assets, folder):
     debug = {"WAYLAND_DEBUG": "client"} if home == "wayland" else {}
     run = Run(home, folder, [vortan, "--data", assets, "--frames", "300", "--bench"], debug)
@@ -174,19 +161,23 @@ def check_class(vortan, assets, folder):
 def check_paced(home, vortan, assets, folder):
     run = Run(home, folder, [vortan, "--data", assets, "--fps", "60", "--frames", "180", "--bench"])
     status = run.wait()
-    first = (run.out().splitlines() or [""])[0].split()
-    if status != 0 or len(first) < 4 or first[:3] != ["frames", "180", "seconds"]:
-        fail("the paced run ended with status %d, report %r: %s" % (status, first, run.errors()))
-    seconds = float(first[3])
-    if not 2.85 <= seconds <= 3.3:
-        fail("180 frames at 60 a second took %.3f s, not 2.85 to 3.3" % seconds)
+    if status != 0:
+        fail("the paced run ended with status %d: %s" % (status, run.errors()))
+    rate, fresh = check_pace(run.out(), 60, 180)
+    print("180 frames at --fps 60: %.1f a second, the grid started afresh %d times" % (rate, fresh))
 
 
 def check_frozen(home, vortan, assets, folder, options, picture, what):
     run = Run(home, folder, [vortan, "--data", assets, "--freeze", str(FRAME)] + options)
     try:
-        place, screen = wait_for_picture(run, folder, picture, what)
-        return run, place, screen
+        last = {}
+
+        def look():
+            run.expect_running()
+            last["screen"] = screen_rows(folder)
+            return find_picture(last["screen"], picture)
+        place = wait_for_picture(look, what)
+        return run, place, last["screen"]
     except BaseException:
         run.kill()
         raise
@@ -246,9 +237,12 @@ def next_screens(run, folder, same):
 
 
 def check_keys(home, vortan, assets, folder):
-    frozen = 480  # 8 seconds at 60 frames a second: time enough to hold the keys
+    # The demo must still be drawing when the keys go down: at 20 frames a second, frame 600
+    # comes 30 s after the first, far past the few screenshots before the keys. (At 60 frames a
+    # second and frame 480 the demo sometimes froze before a busy machine had pressed them.)
+    frozen = 600
     record = os.path.join(folder, "held.vrp")
-    run = Run(home, folder, [vortan, "--data", assets, "--fps", "60", "--freeze", str(frozen), "--record", record])
+    run = Run(home, folder, [vortan, "--data", assets, "--fps", "20", "--freeze", str(frozen), "--record", record])
     held = []
     try:
         for _ in range(2):  # the demo draws on: its window has the keyboard
@@ -256,6 +250,8 @@ def check_keys(home, vortan, assets, folder):
         for key in ("r", "space"):
             subprocess.run(["xdotool", "keydown", key], check=True)
             held.append(key)
+        for _ in range(2):  # and draws on with them down: they are not past its last frame
+            next_screens(run, folder, same=False)
         screen = next_screens(run, folder, same=True)
         run.end_with(signal.SIGTERM, "SIGTERM")
     finally:

@@ -30,7 +30,9 @@ Checks (all by default):
               it lost the keyboard and the mouse; restored, it draws again
   altenter    Alt+Enter: the whole screen, then the 640x480 window again
   dpi         at 144 DPI and after WM_DPICHANGED the client area stays 640x480 pixels
-  pace        --fps 60 in a window: 180 frames in 2.85 to 3.3 seconds
+  pace        --fps 60 in a window, 180 frames: the --bench report's schedule (no frame early,
+              every deadline on the grid or a fresh start a whole frame late, no burst); the
+              rate reached is printed, not judged
   installer   (SETUP=...) silent install, its shortcuts and its entry among installed apps, the
               installed program draws frame 30 from another folder, silent uninstall leaves nothing
 """
@@ -41,11 +43,13 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(here, "..", "host"), os.path.join(here, "..", "support")]
+from window_helpers import check_pace as check_pace_schedule, fail, screenshot, wait_for_picture as wait_for_look  # noqa: E402
 from window_test import send_delete_window  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
-TIMEOUT = 30.0
+TIMEOUT = 120.0  # for what Wine must do: slow on a busy machine
 HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-320"]
 GOLDEN_FRAMES = [1, 30, 134, 150, 230, 320, 468]
 BOX_TEXT = None  # box_text.exe, beside the tests' other programs
@@ -54,11 +58,6 @@ WARNING = ("WARNING: photosensitivity. This demo flashes bright, saturated colou
            "times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone "
            "watching may be sensitive, start it with reduced flashing (--reduce-flashing) and stop at once if you "
            "feel unwell. P pauses.")
-
-
-def fail(message):
-    print("FAILED: " + message, flush=True)
-    sys.exit(1)
 
 
 def wine(exe, arguments, folder=None, **options):
@@ -182,10 +181,6 @@ def find_window(display, name, program):
     fail("no window named %r" % name)
 
 
-def screenshot(window, path):
-    subprocess.run(["import", "-silent", "-window", str(window.id), path], check=True)
-
-
 def picture_rows(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
     fields = data.split(maxsplit=4)
@@ -211,15 +206,14 @@ def find_picture(shot, expected, scale=1):
 
 
 def wait_for_picture(window, expected, folder, what, scale=1):
-    end = time.monotonic() + TIMEOUT
+    """Where the window shows the expected picture, once two screenshots in a row show it there."""
     shot = os.path.join(folder, "shot.png")
-    while time.monotonic() < end:
+
+    def look():
         screenshot(window, shot)
-        found = find_picture(shot, expected, scale)
-        if found is not None:
-            return found
-        time.sleep(0.3)
-    fail("%s: the window never showed the expected picture (last screenshot %s)" % (what, shot))
+        return find_picture(shot, expected, scale)
+    return wait_for_look(look, what, lambda: "the window never showed the expected picture (last screenshot %s)" % shot,
+                         deadline=TIMEOUT)
 
 
 def wait_until_still(window, shot, seconds):
@@ -468,19 +462,27 @@ def check_minimise(display, exe, assets):
     program = start(exe, [], assets)
     find_window(display, "Vortan_C", program)
     time.sleep(1)
+    # By processor time, which a busy machine does not add to: minimised, a spell of 3 s comes
+    # when it uses almost none (the minimising may take a while to reach it); restored, it uses
+    # half a second drawing sooner or later (a busy machine gives it the processor later).
     window_tool("minimize")
-    time.sleep(1)
-    used = process_seconds(program)
-    time.sleep(3)
-    idle = process_seconds(program) - used
-    if idle > 0.3:
-        fail("minimised, the program used %.2f s of processor time in 3 s" % idle)
+    end = time.monotonic() + TIMEOUT
+    while True:
+        used = process_seconds(program)
+        time.sleep(3)
+        idle = process_seconds(program) - used
+        if idle <= 0.3:
+            break
+        if time.monotonic() > end:
+            fail("minimised, the program used %.2f s of processor time in 3 s, and never less" % idle)
     window_tool("restore")
     used = process_seconds(program)
-    time.sleep(3)
-    busy = process_seconds(program) - used
-    if busy < 0.5:
-        fail("restored, the program used only %.2f s of processor time in 3 s: it does not draw" % busy)
+    end = time.monotonic() + TIMEOUT
+    while process_seconds(program) - used < 0.5:
+        if time.monotonic() > end:
+            fail("restored, the program used only %.2f s of processor time in %d s: it does not draw"
+                 % (process_seconds(program) - used, TIMEOUT))
+        time.sleep(0.2)
     window_tool("minimize")
     time.sleep(1)
     window_tool("restore")
@@ -542,11 +544,9 @@ def check_dpi(display, exe, linux, assets, folder):
 def check_pace(display, exe, assets):
     program = start(exe, ["--fps", "60", "--frames", "180", "--bench"], assets)
     finish(program, "--fps 60 in a window", 0)
-    report = program.stdout.read().split()
-    seconds = float(report[3]) if len(report) > 3 and report[0] == "frames" and report[2] == "seconds" else -1
-    if not 2.85 <= seconds <= 3.3:
-        fail("--fps 60 in a window: 180 frames in %.3f s, not 2.85 to 3.3 (%r)" % (seconds, report[:6]))
-    print("wine_test: --fps 60 in a window, 180 frames in %.3f s" % seconds, flush=True)
+    rate, fresh = check_pace_schedule(program.stdout.read(), 60, 180)
+    print("wine_test: --fps 60 in a window, 180 frames at %.1f a second, the grid started afresh %d times"
+          % (rate, fresh), flush=True)
 
 
 def unix_path(windows):
