@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,4 +178,38 @@ TEST_F(ProgramTest, APacedRunTakesItsFramesTimeAndDrawsTheSameFrames)
     ProgramRun unpaced = run({"--headless", "--frames", "30", "--save-frame", "30:unpaced.png"});
     EXPECT_EQ(unpaced.status, 0) << unpaced.errors;
     EXPECT_EQ(contentsOf(scratch / "paced.png"), contentsOf(scratch / "unpaced.png"));
+}
+
+// With --bench a paced run reports its schedule, a line a frame: each frame found due no
+// earlier than its deadline and shown after that; every deadline on the grid of 1/30 s from
+// the first frame or, for a frame found due a whole frame late (a busy machine), on a fresh
+// grid from that frame; so no two frames are due less than a period apart.
+TEST_F(ProgramTest, APacedRunReportsItsScheduleNeverEarlyAndOnItsGrid)
+{
+    const long long rate = 30, second = 1'000'000'000;
+    ProgramRun paced = run({"--headless", "--fps", "30", "--frames", "30", "--bench"});
+    ASSERT_EQ(paced.status, 0) << paced.errors;
+    std::istringstream lines(paced.out);
+    long long count = 0, anchor = 0, anchored = 0, previous = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("pace ", 0) != 0) continue;
+        long long frame = 0, due = 0, taken = 0, shown = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "pace %lld due %lld taken %lld shown %lld", &frame, &due, &taken, &shown), 4) << line;
+        ASSERT_EQ(frame, ++count) << line;
+        EXPECT_LE(due, taken) << line << ": found due before its deadline";
+        EXPECT_LE(taken, shown) << line;
+        if (frame == 1) {
+            EXPECT_EQ(due, 0) << line;
+        } else if (due != anchor + (frame - 1 - anchored) * second / rate) {
+            EXPECT_EQ(due, taken) << line << ": off the grid, yet not a fresh start";
+            EXPECT_GE(taken, anchor + (frame - anchored) * second / rate) << line << ": a fresh start less than a frame late";
+            anchor = due;
+            anchored = frame - 1;
+        }
+        if (frame > 1) EXPECT_GE(due - previous, second / rate) << line << ": a burst";
+        previous = due;
+    }
+    EXPECT_EQ(count, 30) << paced.out;
+    ProgramRun unpaced = run({"--headless", "--frames", "3", "--bench"});
+    EXPECT_EQ(unpaced.out.find("pace "), std::string::npos) << "an unpaced run has no schedule: " << unpaced.out;
 }
