@@ -316,6 +316,44 @@ deb.GivesTheSameBytesWhenPackedAgainLater() {
   ! grep -v ' 0/0 .* 2023-11-14 22:13 ' "$work/members" || fail "a member with another owner or time"
 }
 
+# tools/release.sh --verify's keeping of a file that differs: both versions, and what differs
+# between them named down to the member (by diffoscope where installed, as for a release).
+pack.AFileThatDiffersIsKeptInBothVersionsWithWhatDiffers() {
+  source "$top/tools/packing.sh"
+  export SOURCE_DATE_EPOCH=1700000000
+  local one=$work/differ-one/vortan-web-1.0 two=$work/differ-two/vortan-web-1.0 kept=$work/kept
+  packingFixture "$one"
+  mkdir -p "$(dirname "$two")" && cp -r "$one" "$two"
+  printf 'Apache-2.0\n' > "$two/LICENSE"
+  mkdir -p "$work/one" "$work/two"
+  packTarGz "$one" "$work/one/web.tar.gz" && packTarGz "$two" "$work/two/web.tar.gz" || return 1
+  keepDifference "$work/one/web.tar.gz" "$work/two/web.tar.gz" "$kept" > "$work/shown" || fail "keepDifference failed" || return 1
+  cat "$work/shown"
+  cmp "$work/one/web.tar.gz" "$kept/first/web.tar.gz" || fail "the first version is not kept" || return 1
+  cmp "$work/two/web.tar.gz" "$kept/second/web.tar.gz" || fail "the second version is not kept" || return 1
+  if command -v diffoscope > /dev/null; then
+    grep -q 'vortan-web-1.0/LICENSE' "$kept/web.tar.gz.diffoscope.txt" || fail "the report does not name the member that differs" || return 1
+    grep -q ' -MIT$' "$kept/web.tar.gz.diffoscope.txt" && grep -q ' +Apache-2.0$' "$kept/web.tar.gz.diffoscope.txt" ||
+      fail "the report does not show the member's two texts" || return 1
+    grep -q 'vortan-web-1.0/LICENSE' "$work/shown" || fail "what differs is not shown" || return 1
+  else
+    grep -q 'differing bytes' "$work/shown" || fail "no difference shown without diffoscope" || return 1
+  fi
+}
+
+# The package made again from the same build in another time zone, with another umask and
+# locale, as another release made beside it would be: the same bytes. A difference is kept
+# beside the build (differing/) with what differs.
+deb.GivesTheSameBytesMadeAgainInAnotherTimeZoneUmaskAndLocale() {
+  source "$top/tools/packing.sh"
+  local again
+  cp "$package" "$work/first.deb"
+  again=$(umask 002 && TZ=Pacific/Kiritimati LC_ALL=C LANG=C "$top/tools/package.sh" "$build" | tail -1) || fail "package.sh failed" || return 1
+  cmp -s "$work/first.deb" "$again" && return 0
+  keepDifference "$work/first.deb" "$again" "$build/differing"
+  fail "the package made again differs"
+}
+
 package=$("$top/tools/package.sh" "$build" | tail -1) || { echo "FAIL tools/package.sh"; exit 1; }
 echo "package: $package"
 check setup.EachPurposeListsOnlyWhatItsCommandNeeds
@@ -330,4 +368,6 @@ check licences.TheCheckFindsALicenceMissingChangedOrLeftBehind
 check licences.TheCheckReadsWhatAWindowsProgramLinks
 check pack.TarAndZipGiveTheSameBytesWhenPackedAgainElsewhereLater
 check deb.GivesTheSameBytesWhenPackedAgainLater
+check pack.AFileThatDiffersIsKeptInBothVersionsWithWhatDiffers
+check deb.GivesTheSameBytesMadeAgainInAnotherTimeZoneUmaskAndLocale
 ((failures == 0)) || { echo "package_test: $failures failed"; exit 1; }

@@ -44,3 +44,24 @@ repackDeb() {
     return 1
   fi
 }
+
+# keepDifference ONE TWO FOLDER: two files that should be the same and are not, both kept in
+# FOLDER (as first/NAME and second/NAME) with what differs between them, which is also shown:
+# diffoscope's report (FOLDER/NAME.diffoscope.txt) where it is installed (tools/setup.sh
+# release), otherwise the first differing bytes.
+keepDifference() {
+  local one=$1 two=$2 folder=$3 name report
+  name=$(basename "$one")
+  report=$folder/$name.diffoscope.txt
+  mkdir -p "$folder/first" "$folder/second" || return 1
+  cp "$one" "$folder/first/$name" && cp "$two" "$folder/second/$name" || return 1
+  if command -v diffoscope > /dev/null; then
+    # Its status is 1 when the files differ, which they do.
+    (cd "$folder" && diffoscope --text "$report" "first/$name" "second/$name" > /dev/null 2>&1) || true
+    echo "    kept in $folder/{first,second}/$name; what differs ($report):"
+    head -n 60 "$report" | sed 's/^/      /'
+  else
+    echo "    kept in $folder/{first,second}/$name; the first differing bytes (install diffoscope for more):"
+    cmp -l "$one" "$two" 2> /dev/null | head -n 10 | sed 's/^/      /'
+  fi
+}

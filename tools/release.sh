@@ -8,7 +8,9 @@
 #   tools/release.sh                 the release, in dist/
 #   tools/release.sh --verify        the release in dist/, then a second one elsewhere, later,
 #                                    in another time zone and with another umask, in
-#                                    build-release-verify/dist/, compared with it byte for byte
+#                                    build-release-verify/dist/, compared with it byte for byte;
+#                                    each file that differs is kept in both versions, with
+#                                    diffoscope's report, in build-release-verify/differing/
 #   tools/release.sh --dist DIR      into DIR instead of dist/
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -97,9 +99,10 @@ makeRelease() {
   cd "$top"
 }
 
-# compareReleases ONE TWO: each file's verdict; fails unless every file not left out is the same.
+# compareReleases ONE TWO KEPT: each file's verdict; fails unless every file not left out is the
+# same. A file that differs is kept in KEPT in both versions, with what differs (keepDifference).
 compareReleases() {
-  local one=$1 two=$2 differing=0 name
+  local one=$1 two=$2 kept=$3 differing=0 name
   echo "release: comparing $one with $two"
   for name in $( (ls "$one"; ls "$two") | sort -u); do
     if [[ -n ${unverifiable[$name]:-} ]]; then
@@ -110,6 +113,7 @@ compareReleases() {
       echo "  identical  $name"
     else
       echo "  DIFFERENT  $name"; differing=1
+      keepDifference "$one/$name" "$two/$name" "$kept"
     fi
   done
   (cd "$two" && sha256sum --quiet -c SHA256SUMS) || { echo "  SHA256SUMS does not verify"; differing=1; }
@@ -129,10 +133,11 @@ if ((verify)); then
   second=$top/build-release-verify
   rm -rf "$second"
   (umask 002 && export TZ=Pacific/Kiritimati && makeRelease "$second/dist" "$work/elsewhere/and/deeper/vortan-source")
-  if compareReleases "$dist" "$second/dist"; then
+  if compareReleases "$dist" "$second/dist" "$second/differing"; then
     echo "release: verified in $(($(date +%s) - start)) s: the two releases are the same, byte for byte"
   else
-    echo "release: the two releases differ (the second is in $second/dist)" >&2
+    echo "release: the two releases differ (the second is in $second/dist; each file that differs is in" \
+         "$second/differing, both versions, with diffoscope's report)" >&2
     exit 1
   fi
 fi

@@ -44,9 +44,10 @@ test=(
   weston xwayland libgl1-mesa-dri
 )
 
-# A release (tools/release.sh): the three editions, the Debian package's tools and git.
+# A release (tools/release.sh): the three editions, the Debian package's tools and git, and
+# diffoscope to show what differs when --verify finds two builds that are not the same.
 release=(
-  "${run[@]}" "${web[@]}" "${windows[@]}" dpkg-dev file git
+  "${run[@]}" "${web[@]}" "${windows[@]}" dpkg-dev file git diffoscope
 )
 
 usage() { echo "usage: tools/setup.sh [--print] run|test|web|windows|release" >&2; exit 2; }
