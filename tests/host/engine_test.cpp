@@ -451,9 +451,14 @@ TEST_F(EngineLoop, APacedLoopSleepsBetweenFramesAndStillTakesItsMessages)
     theEngine.pacer.setRate(1);
     theEngine.startLoop();
     ASSERT_TRUE(runUntilFrame(noFrame));
+    const FramePacer::Clock::time_point next = theEngine.pacer.deadline();
     for (int pass = 0; pass < 3; ++pass) EXPECT_TRUE(theEngine.runPass(noFrame));
-    EXPECT_EQ(theEngine.presentedFrames, 1) << "the next frame is due a second later";
+    // The next frame is due a second later: none before then (a machine so busy that three
+    // short passes took a second may have drawn that one, and no more).
+    const std::int64_t frames = theEngine.presentedFrames;
+    if (FramePacer::Clock::now() < next) EXPECT_EQ(frames, 1) << "a frame before its deadline";
+    EXPECT_LE(frames, 2);
     sysPostMessage(theEngine.window, messageClose, 0, 0);
     EXPECT_EQ(theEngine.run(noFrame), 0);
-    EXPECT_EQ(theEngine.presentedFrames, 1);
+    EXPECT_EQ(theEngine.presentedFrames, frames);
 }

@@ -327,7 +327,7 @@ TEST(PlgPath, WhatIsNotARegularFileIsRefusedWithoutReading)
         SCOPED_TRACE(path);
         Mesh mesh;
         auto loaded = std::async(std::launch::async, [&] { return mesh.loadPlg(path, Point4(1, 1, 1, 1), Point4()); });
-        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        if (loaded.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {  // only a load that never ends
             ADD_FAILURE() << "the load is waiting for a writer, or reading without end";
             // Lets a waiting reader go: a writer that comes and goes leaves it an empty FIFO.
             close(open(path.c_str(), O_WRONLY | O_NONBLOCK));

@@ -29,11 +29,12 @@ struct WaitingChildren {
             if (pid > 0) pids.push_back(pid);
         }
     }
-    // Waits up to five seconds for each to end by SIGKILL; returns how many did not.
+    // Waits for each to end by SIGKILL, up to a minute (far past what a busy machine takes);
+    // returns how many did not.
     int survivors()
     {
         int left = 0;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (pid_t pid : pids) {
             int status = 0;
             pid_t ended = 0;

@@ -230,7 +230,7 @@ TEST(Replay, SignalsEndARecordingThatThenPlays)
                      {}, &started);
         ASSERT_GT(started.pid, 0);
         // The signal comes once frame 30 has been presented (and written), however slow the build.
-        for (int wait = 0; wait < 1200 && !fs::exists(firstFrame); ++wait) usleep(50000);
+        for (int wait = 0; wait < programDeadlineSeconds * 20 && !fs::exists(firstFrame); ++wait) usleep(50000);
         kill(started.pid, signal);
         ProgramRun run = finishProgram(&started);
         ASSERT_EQ(run.status, 0) << run.errors;

@@ -94,7 +94,7 @@ void startProgram(const std::string& program, const std::vector<std::string>& ar
 
 bool waitForOutput(const StartedProgram& started, const std::string& text)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(started.deadlineSeconds);
     while (std::chrono::steady_clock::now() < end) {
         if (contentsOf(started.outputs.path + "/stdout.txt").find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -59,7 +59,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 // Starts program as runProgram does, without waiting.
 void startProgram(const std::string& program, const std::vector<std::string>& arguments,
                   const RunSettings& settings, StartedProgram* started);
-// Waits up to ten seconds for the started program's standard output to hold the text.
+// Waits for the started program's standard output to hold the text, up to its deadline.
 bool waitForOutput(const StartedProgram& started, const std::string& text);
 // Waits for the started program's end and reads what it wrote. A program still running at its
 // deadline is killed (status -1) and the test fails, saying so.
