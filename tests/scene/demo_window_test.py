@@ -130,7 +130,7 @@ def frozen_window(display, vortan, assets, folder, frame, expected, keys=()):
     held = list(keys)
     try:
         shots = []
-        end = time.monotonic() + 60
+        end = time.monotonic() + TIMEOUT
         while len(shots) < 2 or shots[-1] != expected or shots[-2] != expected:
             if time.monotonic() > end:
                 last = shots[-1] if shots else []
