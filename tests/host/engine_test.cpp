@@ -456,7 +456,9 @@ TEST_F(EngineLoop, APacedLoopSleepsBetweenFramesAndStillTakesItsMessages)
     // The next frame is due a second later: none before then (a machine so busy that three
     // short passes took a second may have drawn that one, and no more).
     const std::int64_t frames = theEngine.presentedFrames;
-    if (FramePacer::Clock::now() < next) EXPECT_EQ(frames, 1) << "a frame before its deadline";
+    if (FramePacer::Clock::now() < next) {
+        EXPECT_EQ(frames, 1) << "a frame before its deadline";
+    }
     EXPECT_LE(frames, 2);
     sysPostMessage(theEngine.window, messageClose, 0, 0);
     EXPECT_EQ(theEngine.run(noFrame), 0);

@@ -206,7 +206,9 @@ TEST_F(ProgramTest, APacedRunReportsItsScheduleNeverEarlyAndOnItsGrid)
             anchor = due;
             anchored = frame - 1;
         }
-        if (frame > 1) EXPECT_GE(due - previous, second / rate) << line << ": a burst";
+        if (frame > 1) {
+            EXPECT_GE(due - previous, second / rate) << line << ": a burst";
+        }
         previous = due;
     }
     EXPECT_EQ(count, 30) << paced.out;
