@@ -221,9 +221,10 @@ def check_full(home, vortan, assets, folder):
         run.kill()
 
 
-def next_screens(run, folder, same):
+def next_screens(run, folder, same, when):
     """Screenshots until two in a row are the same (same=True: the demo froze) or differ
-    (same=False: the demo draws, so its window has the keyboard); returns the last."""
+    (same=False: the demo draws, so its window has the keyboard); returns the last. when
+    names the moment, for the failure."""
     end = time.monotonic() + DEADLINE
     last = screen_rows(folder)
     while time.monotonic() < end:
@@ -233,7 +234,7 @@ def next_screens(run, folder, same):
         if (screen == last) == same:
             return screen
         last = screen
-    fail("the demo %s" % ("did not freeze" if same else "drew nothing"))
+    fail("the demo %s %s" % ("did not freeze" if same else "drew nothing", when))
 
 
 def check_keys(home, vortan, assets, folder):
@@ -246,13 +247,13 @@ def check_keys(home, vortan, assets, folder):
     held = []
     try:
         for _ in range(2):  # the demo draws on: its window has the keyboard
-            next_screens(run, folder, same=False)
+            next_screens(run, folder, False, "before the keys were held")
         for key in ("r", "space"):
             subprocess.run(["xdotool", "keydown", key], check=True)
             held.append(key)
         for _ in range(2):  # and draws on with them down: they are not past its last frame
-            next_screens(run, folder, same=False)
-        screen = next_screens(run, folder, same=True)
+            next_screens(run, folder, False, "once the keys were held")
+        screen = next_screens(run, folder, True, "at frame %d" % frozen)
         run.end_with(signal.SIGTERM, "SIGTERM")
     finally:
         for key in held:
