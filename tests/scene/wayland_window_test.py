@@ -24,7 +24,9 @@ CHECK is one of
   keys      R and SPACE held through the compositor while the demo runs, recorded: the demo
             still draws once they are down (so they came before its last frame), the record
             holds them, plays back headless with every frame equal, and the frozen frame on the
-            screen is that replay's frame (a melted one, unlike the plain frame)
+            screen is that replay's frame (a melted one, unlike the plain frame); by hand
+            only: the compositor's output read from the outer X server stood still for minutes
+            once the keys were held (Wayland, 1 run in 3) or from the start (XWayland, 2 in 2)
 Exits 77 (skipped) without WAYLAND_DISPLAY or DISPLAY.
 """
 import os
