@@ -19,6 +19,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from window_helpers import DEADLINE as TIMEOUT, SKIPPED, fail  # noqa: E402
 
+REPLAY_DEADLINE = 1500  # seconds for a replay played whole (ctest gives the test 1800)
+
 
 def frame_count(text):
     return int(text.split("\nframes ", 1)[1].split("\n", 1)[0])
@@ -27,7 +29,8 @@ def frame_count(text):
 def verify(vortan, assets, replay):
     with open(replay) as file:
         count = frame_count(file.read())
-    run = subprocess.run([vortan, "--data", assets, "--play", replay], capture_output=True, text=True, timeout=TIMEOUT)
+    # The long replay is 20,000 frames: seconds alone, many minutes on a busy machine.
+    run = subprocess.run([vortan, "--data", assets, "--play", replay], capture_output=True, text=True, timeout=REPLAY_DEADLINE)
     if run.returncode != 0 or run.stdout != "replay: %d frames, all equal\n" % count:
         fail("status %d, output %r, errors %r" % (run.returncode, run.stdout, run.stderr))
 
