@@ -348,8 +348,8 @@ deb.GivesTheSameBytesMadeAgainInAnotherTimeZoneUmaskAndLocale() {
   source "$top/tools/packing.sh"
   local again
   cp "$package" "$work/first.deb"
-  # The epoch package.sh took for the first (the last commit's), whatever an earlier check set.
-  again=$(umask 002 && export SOURCE_DATE_EPOCH=$(packingEpoch "$top") &&
+  # The epoch package.sh took for the first (the last commit's), not one an earlier check set.
+  again=$(umask 002 && unset SOURCE_DATE_EPOCH &&
           TZ=Pacific/Kiritimati LC_ALL=C LANG=C "$top/tools/package.sh" "$build" | tail -1) || fail "package.sh failed" || return 1
   cmp -s "$work/first.deb" "$again" && return 0
   keepDifference "$work/first.deb" "$again" "$build/differing"
