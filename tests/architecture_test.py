@@ -2,7 +2,7 @@
 """The house's rules, checked over the sources:
 
   architecture_test.py arrows SRC    no arrow back up: a room includes only itself and the rooms
-                                     beneath it (math and platform at the bottom, then camera,
+                                     beneath it (math and platform at the bottom, then video, camera,
                                      pipeline, surface and safety, saved frames and replay, host, run and
                                      scene, and main above them all)
   architecture_test.py native SRC    the operating system's and the window system's headers
@@ -22,7 +22,7 @@ import re
 import sys
 
 # Each room's floor: a room may include those of a lower floor, and itself.
-FLOORS = {"math": 0, "platform": 0, "camera": 1, "pipeline": 2, "surface": 3, "safety": 3, "saved_frames": 4, "replay": 4,
+FLOORS = {"math": 0, "platform": 0, "video": 1, "camera": 1, "pipeline": 2, "surface": 3, "safety": 3, "saved_frames": 4, "replay": 4,
           "host": 5, "run": 6, "scene": 6, "main.cpp": 7}
 NATIVE = re.compile(r"#include\s*<(SDL[^>]*|X11/[^>]*|windows\.h|shellapi\.h|timeapi\.h|io\.h|emscripten[^>]*|unistd\.h|"
                     r"fcntl\.h|sys/[^>]*|signal\.h|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|termios\.h)>")

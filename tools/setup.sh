@@ -7,11 +7,14 @@
 # Windows edition and test it under Wine; release: make a release (tools/release.sh).
 set -euo pipefail
 
-# Building the program with its window: compiler, build tools, the libraries it links, and the
-# two things it reads while building (the text face and stb's headers).
+# Building the program with its window: compiler, build tools, the libraries it links (the
+# window's, and FFmpeg's codec, container and conversion libraries for --export, which bring
+# their run-time libraries and the encoders they load: libx264, libvpx), and the two things it
+# reads while building (the text face and stb's headers).
 run=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libx11-dev libxext-dev libxrender-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libstb-dev libxxhash-dev fonts-liberation2
 )
 
@@ -32,13 +35,14 @@ windows=(
 )
 
 # The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,
-# a private X server and its tools, the fuzzers (clang), the replays (ffmpeg, xxHash), the
+# a private X server and its tools, the fuzzers (clang), the replays and the exported videos'
+# decoding (ffmpeg, xxHash), a pseudo-terminal for the progress bar (script, in bsdutils), the
 # package's checks, and a Wayland compositor.
 test=(
   "${run[@]}" "${web[@]}" "${windows[@]}"
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-utils python3 python3-xlib imagemagick
-  clang libclang-rt-14-dev ffmpeg libxxhash-dev
+  clang libclang-rt-14-dev ffmpeg libxxhash-dev bsdutils
   dpkg-dev fakeroot file lintian desktop-file-utils man-db groff-base groff
   # A Wayland compositor and its X server, and Mesa's drivers for SDL's renderer on Wayland.
   weston xwayland libgl1-mesa-dri

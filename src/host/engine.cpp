@@ -12,6 +12,7 @@
 #include "platform/in.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"
+#include "video/video_file.h"
 
 Engine::~Engine() { release(); }
 
@@ -175,6 +176,18 @@ static void forgetPauseKeys(Engine* engine)
     engine->input.keyboard.keyState[keyPause] = 0;
 }
 
+// Gives the frame to the video; one it cannot take (a full disk) ends the run, with the reason
+// kept for its end.
+static void recordFrame(Engine* engine)
+{
+    if (engine->graphics.backBuffer == nullptr || !engine->videoError.empty()) return;
+    const BackBuffer& buffer = *engine->graphics.backBuffer;
+    phaseTimer.start();
+    bool added = engine->video->add(buffer.words, buffer.pitch, &engine->videoError);
+    phaseTimer.mark(phaseVideo);
+    if (!added) sysPostMessage(engine->window, messageClose, 0, 0);
+}
+
 // What is shown of the drawn frame, once it is saved and checked: the smoothed view in its
 // place, and the frame as shown to the analyser.
 static void showFrame(Engine* engine)
@@ -202,7 +215,9 @@ void Engine::drawFrame(FrameCallback frameCallback)
     if (frameCallback != nullptr) frameCallback(frameContext);
     if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, frame);
     if (replay != nullptr) checkReplayFrame(this, frame);
+    if (video != nullptr && !videoOfShown) recordFrame(this);
     if (flashView != nullptr || flashAnalyser != nullptr) showFrame(this);
+    if (video != nullptr && videoOfShown) recordFrame(this);
     phaseTimer.start();
     vidPresent(graphics.device);
     phaseTimer.mark(phasePresent);

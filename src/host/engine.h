@@ -17,6 +17,7 @@ struct Window;
 struct ReplayRun;
 struct FlashView;
 struct FlashAnalyser;
+class VideoFile;
 
 // Called once per rendered frame with the engine's frameContext.
 using FrameCallback = void (*)(void* context);
@@ -50,6 +51,9 @@ struct Engine {
     ReplayRun* replay = nullptr;           // the replay played or recorded (--play, --record), if any
     FlashView* flashView = nullptr;        // shown instead of the drawn frames (--reduce-flashing), if any
     FlashAnalyser* flashAnalyser = nullptr;  // judges the frames as shown (--flash-report), if any
+    VideoFile* video = nullptr;            // takes each frame (--export), if any
+    bool videoOfShown = false;             // the video takes the frames as shown, not as drawn
+    std::string videoError;                // why the video could not take a frame; the run ended there
     bool paused = false;                   // P or Pause: no frame is drawn, the picture stands still
     bool pauseKeys = true;                 // P and Pause pause the loop (not where the home pauses itself)
 

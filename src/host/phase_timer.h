@@ -1,5 +1,5 @@
 // Time spent in each phase of a frame, for the --bench report (checksum: only when a replay is played or
-// recorded; view: only with --reduce-flashing).
+// recorded; view: only with --reduce-flashing; video: only with --export).
 #pragma once
 
 #include <chrono>
@@ -14,11 +14,12 @@ enum FramePhase : int {
     phasePresent,
     phaseChecksum,
     phaseView,  // the smoothed view of --reduce-flashing: only when it is shown
+    phaseVideo,  // the frame's encoding and writing: only with --export
     phaseCount,
 };
 
 inline constexpr const char* framePhaseNames[phaseCount] = {
-    "background", "text", "pipeline", "triangles", "melt", "present", "checksum", "view",
+    "background", "text", "pipeline", "triangles", "melt", "present", "checksum", "view", "video",
 };
 
 // When a paced frame was due, when the loop found it due and when it had been presented.

@@ -257,6 +257,12 @@ bool beginReplacing(const char* path, FileReplacement* replacement, std::string*
     return false;
 }
 
+std::string reopenablePath(const FileReplacement& replacement)
+{
+    if (!replacement.temporary.empty() || replacement.file == nullptr) return replacement.temporary;
+    return "/proc/self/fd/" + std::to_string(fileno(replacement.file));
+}
+
 // Flushes the stream and the disk's cache, gives a nameless file its name, then closes: false
 // with the reason on any failure.
 static bool closeFlushed(FileReplacement* replacement, std::string* error)

@@ -31,6 +31,11 @@ bool canReplaceFile(const char* path, std::string* error);
 // it has a name, signals that would end the process wait until it is renamed or removed.
 bool beginReplacing(const char* path, FileReplacement* replacement, std::string* error);
 
+// A path through which the new file can be opened again, for writing and for reading, while it
+// is being written (a library that opens files by name, and reads back what it wrote): the
+// temporary file's name, or the system's name for an open file where it has none yet.
+std::string reopenablePath(const FileReplacement& replacement);
+
 // Ends the writing: when written is true, flushes the file to the disk, closes it, checks the
 // target again and renames the temporary file over it. On any failure, or when written is
 // false, the temporary file is removed and the target is left as it was. Returns whether the

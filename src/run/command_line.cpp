@@ -11,6 +11,7 @@
 
 #include "platform/install_paths.h"
 #include "platform/keys.h"
+#include "video/video_format.h"
 
 static constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
 
@@ -163,11 +164,30 @@ static const std::vector<OptionRule> rules = {
      .help = "judge frames A to B read from PNG files named as --save-frames\n"
              "names them (with --fps, --scale and --reduce-flashing only)",
      .kind = ValueKind::frameRange,
-     .onlyWith = {"--fps", "--scale", "--reduce-flashing", "--no-reduce-flashing"},
+     .onlyWith = {"--fps", "--scale", "--reduce-flashing", "--no-reduce-flashing", "--quiet"},
      .take = [](const std::string& v, std::int64_t, CommandLine* c) {
          c->flashReportFiles = true;
          return parseSavedRange(v, &c->flashFiles);
      }},
+    {.name = "--export", .shape = "FILE",
+     .help = "write the frames asked for (--frames, --hold, --play) to a video at\n"
+             "--fps (60): FILE.mkv lossless (FFV1), as drawn; FILE.mp4 (H.264)\n"
+             "or FILE.webm (VP9) to share, with reduced flashing unless\n"
+             "--no-reduce-flashing is given; without a window unless one is asked for",
+     .kind = ValueKind::videoFile,
+     .excludes = {{"--freeze", "--export writes every frame the run draws: --freeze does not go with it"}},
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) {
+         c->exportPath = v;
+         VideoFormat format;
+         return videoFormatOf(v, &format);
+     }},
+    {.name = "--export-scale", .shape = "N",
+     .help = "each pixel of the video an N x N block (1 to 4); 2 for .mp4 and .webm",
+     .kind = ValueKind::number, .first = 1, .last = 4, .needsOneOf = {"--export"},
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->exportScale = static_cast<int>(n); return true; }},
+    {.name = "--quiet",
+     .help = "no progress on standard error (--export, --flash-report)",
+     .take = setFlag<&CommandLine::quiet>},
     // Asking for the usage twice is still asking for it.
     {.name = "--help", .shortName = "-h",
      .help = "show this text and exit",
@@ -231,6 +251,7 @@ std::string valueForm(const OptionRule& rule)
     case ValueKind::none: return "";
     case ValueKind::number: return "a whole number from " + std::to_string(rule.first) + " to " + std::to_string(rule.last);
     case ValueKind::name: return "a name that is not empty";
+    case ValueKind::videoFile: return std::string("a file name ending in ") + videoFormatList;
     case ValueKind::keyHold: return "KEY@A or KEY@A-B: a key such as R, SPACE, UP or F1 held during frames A to B (1 <= A <= B)";
     case ValueKind::frameFile: return "N:FILE: a frame N from 1 and a file name";
     case ValueKind::frameRange: return "A-B:PATTERN: frames A to B (1 <= A <= B); PATTERN needs one %d or %0Nd (frames/%04d.png)";

@@ -29,6 +29,9 @@ struct CommandLine {
     bool flashReport = false;          // --flash-report: judge the drawn (or shown) frames' flashing
     bool flashReportFiles = false;     // --flash-report-files: judge frames read from PNG files
     SavedFrameRange flashFiles;        // its frames and their file names
+    std::string exportPath;     // --export: the video file to write, empty for none
+    int exportScale = 0;        // --export-scale: 0 when not given (the video is the frames' size)
+    bool quiet = false;         // --quiet: no progress on standard error
     bool help = false;          // --help
     bool version = false;       // --version
     std::vector<std::string> options;  // the options given, by name ("--fps"), in order
@@ -40,6 +43,7 @@ enum class ValueKind {
     none,        // no value
     number,      // a whole decimal number from OptionRule::first to OptionRule::last
     name,        // a name that is not empty (a folder, a file)
+    videoFile,   // a file name whose ending names a video format (video/video_format.h)
     keyHold,     // KEY@A or KEY@A-B
     frameFile,   // N:FILE
     frameRange,  // A-B:PATTERN

@@ -21,11 +21,13 @@
 #include "run/screen_fit.h"
 #include "saved_frames/utf8_path.h"
 #include "run/version.h"
+#include "run/video_export.h"
 #include "platform/install_paths.h"
 #include "platform/platform.h"
 #include "platform/sys.h"
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"
+#include "video/video_file.h"
 
 static int badCommandLine(const std::string& reason)
 {
@@ -48,18 +50,22 @@ static std::int64_t lastFrameOf(const CommandLine& commandLine)
     return commandLine.frames > 0 ? commandLine.frames : commandLine.freeze;
 }
 
-// Every file the run reads and writes, checked together; the saved frames' and the recording's
-// paths made absolute. 0, or 2 after saying why.
+// Every file the run reads and writes, checked together; the saved frames', the recording's and
+// the video's paths made absolute. 0, or 2 after saying why.
 static int checkFiles(CommandLine* commandLine, std::int64_t lastFrame, std::string* recordPath)
 {
     std::vector<RunFile> files;
     if (!commandLine->play.empty()) files.push_back(RunFile{"--play", commandLine->play, false});
     if (!commandLine->record.empty()) files.push_back(RunFile{"--record", commandLine->record, true});
+    if (!commandLine->exportPath.empty()) files.push_back(RunFile{"--export", commandLine->exportPath, true});
     std::string error;
     if (!checkRunFiles(&files, &commandLine->savedFrames, &commandLine->savedRanges, lastFrame, &error)) {
         return refusedFiles(error);
     }
-    if (!commandLine->record.empty()) *recordPath = files.back().path;
+    for (const RunFile& file : files) {
+        if (file.option == std::string("--record")) *recordPath = file.path;
+        if (file.option == std::string("--export")) commandLine->exportPath = file.path;
+    }
     return 0;
 }
 
@@ -126,6 +132,7 @@ static void printBenchReport(std::int64_t frames, double seconds)
     for (int phase = 0; phase < phaseCount; ++phase) {
         if (phase == phaseChecksum && theEngine.replay == nullptr) continue;  // only replays take checksums
         if (phase == phaseView && theEngine.flashView == nullptr) continue;   // only a smoothed view
+        if (phase == phaseVideo && theEngine.video == nullptr) continue;      // only an export
         double milliseconds = frames > 0 ? phaseTimer.seconds[phase] * 1000.0 / count : 0.0;
         std::printf("%s %.3f ms\n", framePhaseNames[phase], milliseconds);
     }
@@ -183,13 +190,17 @@ static void prepareShownFrames(const CommandLine& commandLine, int judgedScale)
 {
     bool reduce = commandLine.reduceFlashingGiven ? commandLine.reduceFlashing
                                                   : !commandLine.headless && sysLessMotionWanted();
+    // A video of the reduced view takes it from the view that is shown.
+    if (!commandLine.exportPath.empty() && exportReduced(commandLine)) reduce = true;
     // What is shown comes at 60 frames a second unless --fps says otherwise (where this home
     // paces its frames by our clock, else at the home's pace); a report judges at its rate but
     // draws unpaced.
     int fps = commandLine.fps;
     bool oursToPace = platformRefusal(commandLine.headless ? platformHeadless : platformWindow, "--fps") == nullptr;
     if (fps == 0 && reduce && !commandLine.headless && oursToPace) fps = flashReportRate;
-    theEngine.pacer.setRate(commandLine.flashReport ? 0 : fps);
+    // A video without a window plays at its rate but is drawn unpaced, as a report is.
+    bool unpaced = commandLine.flashReport || (commandLine.headless && !commandLine.exportPath.empty());
+    theEngine.pacer.setRate(unpaced ? 0 : fps);
     int shownRate = fps > 0 ? fps : flashReportRate;
     if (!commandLine.headless && !oursToPace) shownRate = platformFramesPerSecond();
     if (reduce) shownView = new FlashView(shownRate);
@@ -221,7 +232,8 @@ static bool readOptions(int argc, char** argv, CommandLine* commandLine, int* st
     return false;
 }
 
-// What this home cannot do with the options given (its backend's refusals, a window it lacks).
+// What this home cannot do with the options given (its backend's refusals, a window it lacks,
+// a video in an edition without video export).
 static bool fitsHome(const CommandLine& commandLine, int* status)
 {
     PlatformKind kind = commandLine.headless ? platformHeadless : platformWindow;
@@ -233,6 +245,10 @@ static bool fitsHome(const CommandLine& commandLine, int* status)
     }
     if (!commandLine.headless && !platformHasWindow()) {
         *status = badCommandLine("this build has no window; --headless runs without one");
+        return false;
+    }
+    if (!commandLine.exportPath.empty() && videoExportMissing() != nullptr) {
+        *status = refusedFiles(std::string("--export: ") + videoExportMissing());
         return false;
     }
     return true;
@@ -279,6 +295,20 @@ static bool prepareEngine(const CommandLine& commandLine, int judgedScale, const
     return true;
 }
 
+// The video opened once the frames' size is known, and the progress of a run that makes
+// something of many frames; false after saying why the video cannot be made.
+static bool startVideo(const CommandLine& commandLine, int* status)
+{
+    if (!commandLine.exportPath.empty() && !startExport(commandLine, commandLine.exportPath, exportReduced(commandLine))) {
+        *status = 1;
+        return false;
+    }
+    if (!commandLine.quiet && (!commandLine.exportPath.empty() || commandLine.flashReport)) {
+        startProgress(commandLine.exportPath.empty() ? "flash report" : "export", theEngine.frameLimit);
+    }
+    return true;
+}
+
 // The window and the device made, the assets found and loaded, the loop started; false after
 // an error box.
 static bool openAndLoad(const CommandLine& commandLine, const ProgramParts& parts, int* status)
@@ -299,6 +329,7 @@ static bool openAndLoad(const CommandLine& commandLine, const ProgramParts& part
         *status = 1;  // a start that failed is not a success
         return false;
     }
+    if (!startVideo(commandLine, status)) return false;
     theEngine.startLoop();
     loopStart = std::chrono::steady_clock::now();
     return true;
@@ -319,7 +350,10 @@ bool programPass()
 {
     std::int64_t presented = theEngine.presentedFrames;
     bool going = theEngine.runPass(runningParts.frame);
-    if (theEngine.presentedFrames != presented) lastFrameTime = std::chrono::steady_clock::now();
+    if (theEngine.presentedFrames != presented) {
+        lastFrameTime = std::chrono::steady_clock::now();
+        showProgress(theEngine.presentedFrames);
+    }
     return going;
 }
 
@@ -329,7 +363,7 @@ int programFinish()
     auto end = theEngine.presentedFrames > 0 ? lastFrameTime : std::chrono::steady_clock::now();
     std::chrono::duration<double> seconds = end - loopStart;
     if (benchReport) printBenchReport(theEngine.presentedFrames, seconds.count());
-    int status = theEngine.exitCode;
+    int status = finishExport(theEngine.presentedFrames, theEngine.exitCode);
     if (!allFramesSaved() && status == 0) status = 1;
     status = finishReplay(theEngine, status);
     if (reportAnalyser != nullptr) {

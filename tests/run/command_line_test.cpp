@@ -63,9 +63,13 @@ TEST(CommandLineParser, ReadsThePaceTheScaleFullScreenAndRunsOfSavedFrames)
     } bounds[] = {
         {"--fps", "1", &CommandLine::fps}, {"--fps", "1000", &CommandLine::fps},
         {"--scale", "1", &CommandLine::scale}, {"--scale", "3", &CommandLine::scale},
+        {"--export-scale", "1", &CommandLine::exportScale}, {"--export-scale", "4", &CommandLine::exportScale},
     };
     for (const auto& test : bounds) {
-        ASSERT_TRUE(parse({test.option, test.value}, &commandLine, &error)) << test.option << " " << test.value;
+        bool video = std::string(test.option) == "--export-scale";
+        ASSERT_TRUE(video ? parse({"--export", "a.MKV", test.option, test.value}, &commandLine, &error)
+                          : parse({test.option, test.value}, &commandLine, &error))
+            << test.option << " " << test.value << ": " << error;
         EXPECT_EQ(commandLine.*test.field, std::stoi(test.value)) << test.option;
     }
 }
@@ -109,6 +113,14 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         const char* reason;
     } cases[] = {
         {{"--full-screen"}, "unknown option --full-screen"},
+        {{"--export", "film.avi"}, "bad value for --export: 'film.avi': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
+        {{"--export", "film.mp4/"}, "bad value for --export: 'film.mp4/': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
+        {{"--export", "out/.webm"}, "bad value for --export: 'out/.webm': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
+        {{"--export", ""}, "bad value for --export: ''"},
+        {{"--export", "a.mkv", "--export-scale", "5"}, "bad value for --export-scale: '5'"},
+        {{"--export-scale", "2"}, "--export-scale needs --export"},
+        {{"--export", "a.mkv", "--freeze", "9"}, "--export writes every frame the run draws: --freeze does not go with it"},
+        {{"--quiet=1"}, "option --quiet takes no value"},
         {{"--fullscreen=1"}, "option --fullscreen takes no value"},
         {{"--fps"}, "option --fps needs a value"},
         {{"--fps", "0"}, "bad value for --fps: '0'"},
@@ -407,6 +419,7 @@ static std::string goodValue(const OptionRule& rule)
     case ValueKind::none: return "";
     case ValueKind::number: return std::to_string(rule.plain != 0 ? rule.plain + 1 : rule.first);
     case ValueKind::name: return "a.vrp";
+    case ValueKind::videoFile: return "a.mkv";
     case ValueKind::keyHold: return "R@1";
     case ValueKind::frameFile: return "1:a.png";
     case ValueKind::frameRange: return "1-1:f%d.png";

@@ -12,6 +12,7 @@ static const char* kindName(ValueKind kind)
     case ValueKind::none: return "none";
     case ValueKind::number: return "number";
     case ValueKind::name: return "name";
+    case ValueKind::videoFile: return "videoFile";
     case ValueKind::keyHold: return "keyHold";
     case ValueKind::frameFile: return "frameFile";
     case ValueKind::frameRange: return "frameRange";

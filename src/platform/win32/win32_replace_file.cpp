@@ -131,6 +131,8 @@ static bool closeFlushed(std::FILE* file, const std::string& name, std::string* 
     return false;
 }
 
+std::string reopenablePath(const FileReplacement& replacement) { return replacement.temporary; }
+
 bool finishReplacing(FileReplacement* replacement, bool written, std::string* error)
 {
     if (replacement->file == nullptr) return false;
