@@ -2,6 +2,7 @@
 #include "run/flash_report.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "run/command_line.h"
 #include "platform/png_file.h"
+#include "platform/terminal.h"
+#include "run/progress_bar.h"
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"
 
@@ -55,12 +58,16 @@ int runFlashReportFiles(const CommandLine& commandLine)
     std::vector<std::uint32_t> words;
     int firstWidth = 0;
     int firstHeight = 0;
+    ProgressBar progress(stderr, sysErrorsToTerminal(), "flash report", range.last - range.first + 1);
+    auto start = std::chrono::steady_clock::now();
+    auto seconds = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     for (std::int64_t frame = range.first; frame <= range.last; ++frame) {
         std::string path = framePath(range.pattern, frame);
         std::string error;
         int width = 0;
         int height = 0;
         if (!readPng(path.c_str(), &words, &width, &height, &error)) {
+            if (!commandLine.quiet) progress.end(frame - range.first, seconds());
             std::fprintf(stderr, "vortan: cannot read frame %" PRId64 " from %s: %s\n", frame, path.c_str(), error.c_str());
             return 2;
         }
@@ -69,12 +76,15 @@ int runFlashReportFiles(const CommandLine& commandLine)
             firstWidth = width;
             firstHeight = height;
         } else if (width != firstWidth || height != firstHeight) {
+            if (!commandLine.quiet) progress.end(frame - range.first, seconds());
             std::fprintf(stderr, "vortan: frame %" PRId64 " (%s) is %dx%d, frame %" PRId64 " %dx%d: the frames must be one size\n",
                          frame, path.c_str(), width, height, range.first, firstWidth, firstHeight);
             return 2;
         }
         if (commandLine.reduceFlashing) view.show(words.data(), width, height, width * 4);
         analyser.front().addFrame(words.data(), width * 4);
+        if (!commandLine.quiet) progress.show(frame - range.first + 1, seconds());
     }
+    if (!commandLine.quiet) progress.end(range.last - range.first + 1, seconds());
     return printFlashReport(analyser.front(), commandLine.reduceFlashing);
 }

@@ -128,7 +128,8 @@ TEST_F(Export, AFullDiskLeavesNothingBehind)
 }
 
 // Progress on standard error: one line redrawn in place on a terminal (a pseudo-terminal of
-// script's), a plain line at each tenth elsewhere, nothing with --quiet; the video is the same.
+// script's), a plain line at each tenth elsewhere (for the flash report too), nothing with
+// --quiet; the video is the same.
 TEST_F(Export, ProgressIsDrawnInPlaceOnATerminalAndInTenthsElsewhere)
 {
     if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script (util-linux) is needed for a pseudo-terminal";
@@ -151,6 +152,10 @@ TEST_F(Export, ProgressIsDrawnInPlaceOnATerminalAndInTenthsElsewhere)
     for (const char* tenth : {" 5/50 frames  10%", " 25/50 frames  50%", " 50/50 frames 100%"}) {
         EXPECT_NE(plain.errors.find(tenth), std::string::npos) << tenth << "\n" << plain.errors;
     }
+    // The flash report's progress is the same.
+    ProgramRun judged = run({"--flash-report", "--frames", "50"});
+    EXPECT_EQ(count(judged.errors, "flash report ["), 10u) << judged.errors;
+    EXPECT_NE(judged.errors.find("flash report [####################] 50/50 frames 100%"), std::string::npos) << judged.errors;
     ProgramRun quiet = run({"--headless", "--frames", "50", "--quiet", "--export", video});
     ASSERT_EQ(quiet.status, 0) << quiet.errors;
     EXPECT_EQ(quiet.errors, "");

@@ -7,7 +7,8 @@ Checks (all by default):
   headless    the headless frames equal the golden frames and, pixel for pixel, the Linux
               program's frames of the same numbers, melts included
   unicode     --data in a folder named "données", --save-frame into one named "データ"
-  devices     NUL, CON, COM1 are refused as --save-frame targets (status 2)
+  devices     NUL, CON, COM1 are refused as --save-frame targets (status 2); --export is refused
+              with a message that names the Linux edition, which has it (status 2)
   interrupt   Ctrl-C (SIGINT to Wine, a console event for the program) ends a --bench run like
               a close: the report, status 0. Not among the default checks: Wine hands a Unix
               terminal's Ctrl-C only to console programs, and vortan.exe is a GUI program that
@@ -131,6 +132,11 @@ def check_devices(exe, assets, folder):
         result = wine(exe, ["--headless", "--data", assets, "--frames", "1", "--save-frame", "1:" + device], folder)
         if result.returncode != 2 or "device" not in result.stderr:
             fail("--save-frame 1:%s: status %d, %r" % (device, result.returncode, result.stderr[:200]))
+    result = wine(exe, ["--headless", "--data", assets, "--frames", "1", "--export", "demo.mp4"], folder)
+    if result.returncode != 2 or "video export is not in this edition: the Linux edition" not in result.stderr:
+        fail("--export: status %d, %r" % (result.returncode, result.stderr[:200]))
+    if os.path.exists(os.path.join(folder, "demo.mp4")):
+        fail("--export: a file was made in an edition without video export")
 
 
 def check_interrupt(exe, assets, folder):
