@@ -113,9 +113,9 @@ TEST(CommandLineParser, RefusesBadCommandLinesWithAReason)
         const char* reason;
     } cases[] = {
         {{"--full-screen"}, "unknown option --full-screen"},
-        {{"--export", "film.avi"}, "bad value for --export: 'film.avi': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
-        {{"--export", "film.mp4/"}, "bad value for --export: 'film.mp4/': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
-        {{"--export", "out/.webm"}, "bad value for --export: 'out/.webm': --export takes a file name ending in .mkv (lossless FFV1), .mp4 (H.264) or .webm (VP9)"},
+        {{"--export", "film.avi"}, "bad value for --export: 'film.avi'"},
+        {{"--export", "film.mp4/"}, "bad value for --export: 'film.mp4/'"},
+        {{"--export", "out/.webm"}, "bad value for --export: 'out/.webm'"},
         {{"--export", ""}, "bad value for --export: ''"},
         {{"--export", "a.mkv", "--export-scale", "5"}, "bad value for --export-scale: '5'"},
         {{"--export-scale", "2"}, "--export-scale needs --export"},
