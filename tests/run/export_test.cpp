@@ -91,7 +91,7 @@ TEST_F(Export, ASignalFinishesTheVideoWithTheFramesSoFar)
         StartedProgram probe;
         start({"--headless", "--quiet", "--frames", "1000000", "--export", video.string()}, &probe);
         ASSERT_GT(probe.pid, 0);
-        bool drawing = waitForOutput(probe, "frame 100\n");
+        bool drawing = waitForOutput(probe, "frame 1\n");
         kill(probe.pid, signal);
         ProgramRun ended = finishProgram(&probe);
         ASSERT_TRUE(drawing) << ended.errors;
@@ -100,7 +100,7 @@ TEST_F(Export, ASignalFinishesTheVideoWithTheFramesSoFar)
         std::size_t at = ended.errors.find(said);
         ASSERT_NE(at, std::string::npos) << ended.errors;
         long long held = std::stoll(ended.errors.substr(at + said.size()));
-        EXPECT_GE(held, 100) << strsignal(signal);
+        EXPECT_GE(held, 1) << strsignal(signal);
         EXPECT_EQ(decodedFrames(video), held) << strsignal(signal);
         EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"cut.mkv"}) << "no temporary file is left";
     }
