@@ -5,13 +5,15 @@
 
 // Plain statics without destructors: usable at any point of the program's exit.
 static std::uint8_t keys[256];  // per key, a bit for each source that holds it
+static bool keysPressed[256];    // went down since the last read of the keys
 static MouseState mouse;  // motion and wheel since the last read; the buttons as they are
+static bool buttonsPressed[4];   // went down since the last read of the mouse
 static std::int32_t cursorX = 0;
 static std::int32_t cursorY = 0;
 
 void inputStateReset()
 {
-    std::memset(keys, 0, sizeof keys);
+    inputStateReleaseHeld();
     mouse = MouseState{};
     cursorX = 0;
     cursorY = 0;
@@ -24,13 +26,17 @@ bool inputStateHoldKey(int code, std::uint8_t source, bool down)
     if (code <= 0 || code > 255) return false;
     const bool before = keys[code] != 0;
     keys[code] = static_cast<std::uint8_t>(down ? keys[code] | source : keys[code] & ~source);
+    if (down) keysPressed[code] = true;
     return before != (keys[code] != 0);
 }
 
+// Presses not yet read go too: they were meant for a window that has lost the focus.
 void inputStateReleaseHeld()
 {
     std::memset(keys, 0, sizeof keys);
+    std::memset(keysPressed, 0, sizeof keysPressed);
     std::memset(mouse.buttons, 0, sizeof mouse.buttons);
+    std::memset(buttonsPressed, 0, sizeof buttonsPressed);
 }
 
 void inputStateMoveMouse(int dx, int dy, int wheel)
@@ -42,7 +48,9 @@ void inputStateMoveMouse(int dx, int dy, int wheel)
 
 void inputStateSetButton(int button, bool down)
 {
-    if (button >= 0 && button < 4) mouse.buttons[button] = down ? 0x80 : 0;
+    if (button < 0 || button >= 4) return;
+    mouse.buttons[button] = down ? 0x80 : 0;
+    if (down) buttonsPressed[button] = true;
 }
 
 void inputStateSetCursor(int x, int y)
@@ -53,12 +61,17 @@ void inputStateSetCursor(int x, int y)
 
 void inputStateReadKeys(std::uint8_t state[256])
 {
-    for (int code = 0; code < 256; ++code) state[code] = keys[code] != 0 ? 0x80 : 0;
+    for (int code = 0; code < 256; ++code) state[code] = keys[code] != 0 || keysPressed[code] ? 0x80 : 0;
+    std::memset(keysPressed, 0, sizeof keysPressed);
 }
 
 void inputStateReadMouse(MouseState* state)
 {
     *state = mouse;
+    for (int button = 0; button < 4; ++button) {
+        if (buttonsPressed[button]) state->buttons[button] = 0x80;
+        buttonsPressed[button] = false;
+    }
     mouse.x = 0;
     mouse.y = 0;
     mouse.wheel = 0;

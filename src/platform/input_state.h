@@ -26,6 +26,8 @@ void inputStateSetCursor(int x, int y);
 
 // What the backend's table hands the input devices: the 256 key bytes (0x80 while down), the
 // mouse (motion and wheel since the last read, which starts them afresh) and the cursor.
+// A key or button that went down since the last read reads as down once even if it was let go
+// before it (a tap shorter than a frame), so that every press is seen by a frame.
 void inputStateReadKeys(std::uint8_t keys[256]);
 void inputStateReadMouse(MouseState* state);
 bool inputStateCursor(std::int32_t* x, std::int32_t* y);

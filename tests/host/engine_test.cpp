@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"
+#include "replay/replay_run.h"
 
 using EngineStart = HeadlessEngine;
 
@@ -246,6 +247,37 @@ TEST_F(EngineLoop, EachFrameReadsTheKeysIsClearedDrawnThenPresented)
     EXPECT_EQ(shown[4], 0xFFFFFFFFu) << "the last frame's own mark";
     EXPECT_EQ(shown[5], 0xFF000000u);
     EXPECT_EQ(shown[640 + 7], 0xFF123456u);
+}
+
+// A key pressed and let go between two frames (a tap shorter than a frame) is held in the next
+// frame only, and a recording notes it so, so that the replay plays the same frames.
+static void tapAfterFrameTwo(void* context)
+{
+    recordingFrame(context);
+    if (frameRecords.size() != 2) return;
+    headlessSetKey(keyR, true);
+    headlessSetKey(keyR, false);
+}
+
+TEST_F(EngineLoop, AKeyPressedAndLetGoBetweenTwoFramesIsHeldInTheNextAndRecordedSo)
+{
+    frameRecords.clear();
+    ASSERT_TRUE(start());
+    ReplayRun recording;
+    recording.recording = true;
+    theEngine.replay = &recording;
+    theEngine.frameLimit = 4;
+    EXPECT_EQ(theEngine.run(tapAfterFrameTwo), 0);
+    theEngine.replay = nullptr;
+    ASSERT_EQ(frameRecords.size(), 4u);
+    const std::uint8_t r[] = {0, 0, 0x80, 0};
+    for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(frameRecords[frame].r, r[frame]) << "frame " << frame + 1;
+    ASSERT_EQ(recording.recorded.changes.size(), 2u);
+    EXPECT_EQ(recording.recorded.changes[0].frame, 3);
+    EXPECT_EQ(recording.recorded.changes[0].code, keyR);
+    EXPECT_TRUE(recording.recorded.changes[0].down);
+    EXPECT_EQ(recording.recorded.changes[1].frame, 4);
+    EXPECT_FALSE(recording.recorded.changes[1].down);
 }
 
 TEST_F(EngineLoop, AFailedKeyboardReadKeepsTheKeysAndSaysWhy)

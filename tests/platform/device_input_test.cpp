@@ -1,6 +1,8 @@
 // The headless device and input devices: the back buffer, clear, present, focus and reads.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "headless_fixture.h"
 #include "platform/backend.h"
 #include "platform/in.h"
@@ -239,6 +241,55 @@ TEST(InputState, ReleasingLetsGoOfKeysAndButtonsButKeepsTheMotion)
     EXPECT_EQ(mouse.x, 0) << "motion is counted from the last read";
     EXPECT_EQ(mouse.wheel, 0) << "and so are the wheel's turns";
     EXPECT_EQ(mouse.buttons[1], 0x80) << "buttons stay as they are";
+    inputStateReset();
+}
+
+// A press let go before the next read (a tap shorter than a frame) is seen by that read and no
+// other; a key still held stays held; a lost focus forgets presses not yet read. Each case:
+// what happens between two reads, after the key was let go (or held, as the case says).
+TEST(InputState, APressLetGoBeforeTheReadIsSeenByThatReadOnly)
+{
+    const int r = keyCodeOfName("R");
+    struct Event {
+        std::uint8_t source;  // 0: the focus is lost
+        bool down;
+    };
+    const struct {
+        const char* name;
+        bool heldBefore;  // by the keyboard, since before the first read
+        std::vector<Event> events;
+        std::uint8_t reads[2];  // the key in the read after the events, and in the next
+    } cases[] = {
+        {"pressed and let go", false, {{1, true}, {1, false}}, {0x80, 0}},
+        {"pressed, let go, pressed again", false, {{1, true}, {1, false}, {1, true}}, {0x80, 0x80}},
+        {"held, let go, pressed and let go again", true, {{1, false}, {1, true}, {1, false}}, {0x80, 0}},
+        {"held and let go", true, {{1, false}}, {0, 0}},
+        {"a touch button's tap while the keyboard holds nothing", false, {{2, true}, {2, false}}, {0x80, 0}},
+        {"pressed and let go, then the focus lost", false, {{1, true}, {1, false}, {0, false}}, {0, 0}},
+    };
+    for (const auto& test : cases) {
+        inputStateReset();
+        std::uint8_t keys[256];
+        if (test.heldBefore) inputStateSetKey(r, true);
+        inputStateReadKeys(keys);
+        for (const Event& event : test.events) {
+            if (event.source == 0) inputStateReleaseHeld();
+            else inputStateHoldKey(r, event.source, event.down);
+        }
+        for (std::uint8_t expected : test.reads) {
+            inputStateReadKeys(keys);
+            EXPECT_EQ(keys[r], expected) << test.name;
+        }
+    }
+    // Mouse buttons alike.
+    inputStateReset();
+    MouseState mouse;
+    inputStateSetButton(0, true);
+    inputStateSetButton(0, false);
+    inputStateReadMouse(&mouse);
+    EXPECT_EQ(mouse.buttons[0], 0x80) << "a click between two reads";
+    inputStateReadMouse(&mouse);
+    EXPECT_EQ(mouse.buttons[0], 0);
     inputStateReset();
 }
 

@@ -99,6 +99,23 @@ TEST_F(SdlEvents, AKeyIsHeldFromItsKeyDownToItsKeyUp)
     }
 }
 
+// A press and its release both taken between two frames' reads: the next read sees the key
+// held, the one after does not.
+TEST_F(SdlEvents, AKeyPressedAndLetGoBetweenTwoReadsIsHeldInTheNextOnly)
+{
+    key(SDL_KEYDOWN, SDL_SCANCODE_R);
+    key(SDL_KEYUP, SDL_SCANCODE_R);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(held("R"), 0x80);
+    EXPECT_EQ(held("R"), 0);
+    MouseState mouse;
+    sdl.readMouse(&mouse);
+    EXPECT_EQ(mouse.buttons[0], 0x80);
+    sdl.readMouse(&mouse);
+    EXPECT_EQ(mouse.buttons[0], 0);
+}
+
 TEST_F(SdlEvents, LosingTheFocusLetsGoOfKeysAndButtonsButNotTheMotion)
 {
     key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
