@@ -48,9 +48,10 @@ case $kind in
 esac
 [[ -d $root ]] || { echo "licences: nothing unpacked from $copy" >&2; exit 1; }
 
-# A licence file's name in the copy: Windows copies give every one a .txt ending.
+# A licence file's name in the copy: Windows copies and the page (whose server then sends it
+# as text) give every one a .txt ending.
 nameInCopy() {
-  if [[ ($kind == zip || $kind == installer) && $1 != *.txt ]]; then echo "$1.txt"; else echo "$1"; fi
+  if [[ ($kind == zip || $kind == installer || $kind == web) && $1 != *.txt ]]; then echo "$1.txt"; else echo "$1"; fi
 }
 
 expected=()

@@ -28,5 +28,5 @@ cmake --build "$build" --target site -- -j2
 
 if ((serve)); then
   echo "Vortan in the browser: http://127.0.0.1:$port/"
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$build/site" "$port"
+  exec python3 "$top/tools/serve_site.py" --port "$port" "$build/site"
 fi

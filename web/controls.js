@@ -58,13 +58,15 @@
 
   // The sign says why the demo stands still; it is a live region, so it is also heard.
   function showSign() {
-    const text = pause.byPerson ? 'Paused: P or Resume goes on' : pause.waitingForFocus ? 'Paused: click or tap the picture' : '';
+    const text = pause.byPerson ? (hasTouch ? 'Paused: Resume goes on' : 'Paused: P or Resume goes on')
+      : pause.waitingForFocus ? 'Paused: click or tap the picture, or Tab to it' : '';
     if (pausedSign.textContent !== text) pausedSign.textContent = text;
     pauseButton.textContent = pause.byPerson ? 'Resume (P)' : 'Pause (P)';
     pauseButton.setAttribute('aria-pressed', pause.byPerson ? 'true' : 'false');
   }
 
-  // The demo waits for the picture to get the keys (or for the page to be shown).
+  // The demo waits for the focus to come back to the picture or a control beside it (or for
+  // the page to be shown); a control never pauses it unless it is Pause.
   // The picture's focus ring: shown when the keyboard brought the focus (Tab), not for a click,
   // a tap or the page's own focusing at the start, where the ring would only cover the picture.
   let byKeyboard = false;

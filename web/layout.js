@@ -1,6 +1,6 @@
 // The picture's size and place: the largest that fits beside or below the panel, every picture
 // pixel an exact block of device pixels where a whole multiple is large enough, otherwise
-// scaled smoothly from the next whole multiple up; the full-screen button.
+// scaled sharp-then-smooth (web/present.js shows it); the full-screen button.
 'use strict';
 (function () {
   const player = document.getElementById('player');
@@ -10,7 +10,7 @@
   const panel = document.getElementById('panel');
   const fullButton = document.getElementById('fullscreen');
   const gap = 8;
-  const state = { scale: 1, crisp: true, arrangement: 'below', filled: false };
+  const state = { scale: 1, crisp: true, arrangement: 'below', filled: false, webgl: false };
 
   // The scale in device pixels for a room of CSS pixels: the whole multiple n where n >= 1 and
   // n >= 2/3 of the largest scale s that fits, otherwise s itself.
@@ -84,12 +84,8 @@
     state.scale = best.scale;
     state.crisp = best.crisp;
     state.arrangement = best.arrangement;
-    smooth.hidden = best.crisp;
-    if (!best.crisp) {
-      smooth.width = deviceWidth;
-      smooth.height = deviceHeight;
-      drawSmooth();
-    }
+    window.VortanPresent.resize(deviceWidth, deviceHeight, best.crisp, best.scale);
+    state.webgl = window.VortanPresent.webgl;
     watchRatio(ratio);
   }
 
@@ -103,25 +99,6 @@
     } else {
       Object.assign(element.style, { width: deviceWidth + 'px', height: deviceHeight + 'px', transform: 'scale(' + 1 / ratio + ')' });
     }
-  }
-
-  // Sharp bilinear: the picture enlarged by whole pixels to the next multiple up, then scaled
-  // smoothly down to its size.
-  const enlarged = document.createElement('canvas');
-  function drawSmooth() {
-    if (state.crisp || smooth.width === 0) return;
-    const multiple = Math.max(1, Math.ceil(state.scale));
-    if (enlarged.width !== canvas.width * multiple) {
-      enlarged.width = canvas.width * multiple;
-      enlarged.height = canvas.height * multiple;
-    }
-    const big = enlarged.getContext('2d');
-    big.imageSmoothingEnabled = false;
-    big.drawImage(canvas, 0, 0, enlarged.width, enlarged.height);
-    const shown = smooth.getContext('2d');
-    shown.imageSmoothingEnabled = true;
-    shown.imageSmoothingQuality = 'low';
-    shown.drawImage(enlarged, 0, 0, smooth.width, smooth.height);
   }
 
   // A new device pixel ratio (zoom, another screen) fits the picture again.
@@ -163,5 +140,5 @@
   // its size: the picture makes room for it, so that nothing covers the picture.
   new MutationObserver(fit).observe(panel, { childList: true, characterData: true, subtree: true });
 
-  window.VortanLayout = { fit, drawSmooth, state, get fullScreen() { return document.fullscreenElement === player || state.filled; } };
+  window.VortanLayout = { fit, state, get fullScreen() { return document.fullscreenElement === player || state.filled; } };
 })();

@@ -13,8 +13,22 @@
 
   const megabytes = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
 
+  // The line is a live region: it is heard each time it changes, so the count changes it at
+  // most once in a spell, the last count shown when the spell ends.
+  const spell = 3000;  // milliseconds
+  let lastShown = -Infinity;
+  let pending = null;
   function update() {
-    if (!waitingForFrame) return;
+    if (!waitingForFrame || pending !== null) return;
+    const wait = lastShown + spell - performance.now();
+    if (wait > 0) {
+      pending = setTimeout(() => {
+        pending = null;
+        update();
+      }, wait);
+      return;
+    }
+    lastShown = performance.now();
     let got = 0;
     let all = 0;
     for (const name of names) {
@@ -79,12 +93,15 @@
       const bytes = got.get('vortan.data');
       return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
     };
+    clearTimeout(pending);
+    pending = null;
     if (waitingForFrame) line.textContent = 'Starting the demo…';
   }
 
   // The first frame is shown, or the start failed: the line goes.
   function finished() {
     waitingForFrame = false;
+    clearTimeout(pending);
     line.textContent = '';
   }
 

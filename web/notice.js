@@ -1,7 +1,8 @@
 // The photosensitivity notice and the choice of reduced flashing: on a first visit, before
-// anything moves, what flashes and two choices (start, or start with reduced flashing), the
-// choice remembered in this browser; ?flashing=accepted skips the notice; ?reduce-flashing or
-// the page's own check box starts the program with reduced flashing.
+// anything moves, what flashes and two choices (start with reduced flashing, first and focused,
+// or start), the choice remembered in this browser; nothing in the address skips the notice, as
+// the person who opens a link has not seen it; ?reduce-flashing or the page's own check box
+// starts the program with reduced flashing.
 'use strict';
 (function () {
   const storageKey = 'vortan-flashing';  // "plain" or "reduced", once chosen in this browser
@@ -9,6 +10,9 @@
   const reducedButton = document.getElementById('start-reduced');
   const plainButton = document.getElementById('start-plain');
   const box = document.getElementById('reduced-flashing-box');
+
+  // A touch screen has no P: its Pause button is named instead.
+  if (window.VortanControls.hasTouch) document.getElementById('notice-pause').textContent = 'The Pause button pauses.';
 
   // Storage may be refused (a private window, a policy): the page then asks on every visit.
   function stored() {
@@ -18,10 +22,9 @@
     try { window.localStorage.setItem(storageKey, choice); } catch (error) { /* asked again next time */ }
   }
 
-  // The notice with the choice the person is likelier to want first and focused.
-  function ask(reducedFirst, chosen) {
-    const choices = document.getElementById('notice-choices');
-    choices.replaceChildren(...(reducedFirst ? [reducedButton, plainButton] : [plainButton, reducedButton]));
+  // The notice, the reduced choice first and focused for everyone: Enter never starts the
+  // flashing demo by accident.
+  function ask(chosen) {
     const pick = (reduced) => {
       remember(reduced ? 'reduced' : 'plain');
       notice.hidden = true;
@@ -32,11 +35,12 @@
     plainButton.addEventListener('click', () => pick(false), { once: true });
     document.getElementById('player').inert = true;
     notice.hidden = false;
-    (reducedFirst ? reducedButton : plainButton).focus();
+    reducedButton.focus();
   }
 
-  // Calls start(reduced) once the choice is known: at once when the address or an earlier
-  // visit made it, otherwise when the person answers the notice.
+  // Calls start(reduced) once the choice is known: at once when an earlier visit in this
+  // browser made it, otherwise when the person answers the notice. ?reduce-flashing reduces
+  // whatever was chosen before.
   function whenChosen(given, start) {
     const asked = given['reduce-flashing'] !== undefined;
     const before = stored();
@@ -44,12 +48,8 @@
       box.checked = reduced;
       start(reduced);
     };
-    if (given.flashing === 'accepted' || before !== null) {
-      begin(asked || before === 'reduced');
-      return;
-    }
-    const prefersLessMotion = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-    ask(asked || prefersLessMotion, begin);
+    if (before === 'plain' || before === 'reduced') begin(asked || before === 'reduced');
+    else ask(begin);
   }
 
   // The check box starts the program again with or without reduced flashing, and remembers it.

@@ -72,15 +72,18 @@
         else if (refusals.length === 0) show(line);
       },
       onCanvasSize: layout.fit,
-      onPicture: function () {
+      onPicture: function (bytes, width, height) {
+        window.VortanPresent.picture(bytes, width, height);
         if (pictures++ === 0) {
           loading.finished();
           keepOfflineCopy();
         }
-        layout.drawSmooth();
       },
       onActive: function (active) { controls.showPaused(!active && !failed && Module.finishStatus === undefined); },
-      onFinish: function () { controls.finish(); },
+      onFinish: function () {
+        controls.finish();
+        if (parameters.bench) Module.print(presentReport());
+      },
       errorBox: function (caption, text) {
         const replay = window.VortanReplay.explain(text);
         boxCaption = replay ? replay.caption : caption;
@@ -117,12 +120,74 @@
 
   // The page, the program and its data kept by a service worker: the page works offline after
   // one visit. It is asked for once the first frame is shown, so that its copy does not slow
-  // the first visit's start. Pages on a plain http address other than this machine have none.
+  // the first visit's start, nor a new copy take the place of this one while this page still
+  // loads from it. Every visit that a copy serves asks then whether a newer version is there.
+  // Whenever the copy that serves the page is of another version than the page (version.js),
+  // a newer one has taken its place: the page says so and offers a reload, never forcing one
+  // on a run. Pages on a plain http address other than this machine have no copy.
+  const servedByCopy = 'serviceWorker' in navigator && navigator.serviceWorker.controller !== null;
   let copyAsked = false;
   function keepOfflineCopy() {
     if (copyAsked || !('serviceWorker' in navigator) || !window.isSecureContext) return;
     copyAsked = true;
-    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('no offline copy: ' + error.message));
+    navigator.serviceWorker.addEventListener('controllerchange', compareVersions);
+    compareVersions();
+    navigator.serviceWorker.register('service-worker.js')
+      .then((registration) => (servedByCopy ? registration.update() : null))
+      .catch((error) => console.warn('no offline copy: ' + error.message));
+  }
+
+  function compareVersions() {
+    const worker = navigator.serviceWorker.controller;
+    if (!worker) return;
+    const channel = new MessageChannel();
+    channel.port1.onmessage = (event) => {
+      if (event.data !== window.VortanSiteVersion) offerReload();
+    };
+    worker.postMessage('version', [channel.port2]);
+  }
+
+  function offerReload() {
+    const line = document.getElementById('update');
+    if (line.childElementCount > 0) return;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'update-reload';
+    button.textContent = 'reload';
+    button.addEventListener('click', () => location.reload());
+    line.replaceChildren('A new version is ready: ', button);
+  }
+
+  // The present's time on the page's thread and the page's long tasks (over 50 ms) since it
+  // opened: the line after the program's report of a ?bench run.
+  const longTasks = { count: 0, longest: 0 };
+  if (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes.includes('longtask')) {
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        longTasks.count += 1;
+        longTasks.longest = Math.max(longTasks.longest, entry.duration);
+      }
+    }).observe({ type: 'longtask', buffered: true });
+  }
+  function presentStats() {
+    const timing = window.VortanPresent.timing;
+    const smooth = document.getElementById('smooth');
+    return {
+      way: window.VortanPresent.webgl ? 'webgl' : layout.state.crisp ? '2d crisp' : '2d smooth',
+      width: smooth.hidden ? canvas.width * layout.state.scale : smooth.width,
+      height: smooth.hidden ? canvas.height * layout.state.scale : smooth.height,
+      presents: timing.presents,
+      mean: timing.presents > 0 ? timing.milliseconds / timing.presents : 0,
+      worst: timing.worst,
+      longTasks: longTasks.count,
+      longestTask: longTasks.longest,
+    };
+  }
+  function presentReport() {
+    const stats = presentStats();
+    return 'present (' + stats.way + ', ' + stats.width + 'x' + stats.height + ' device pixels): ' + stats.presents + ' pictures, mean ' +
+      stats.mean.toFixed(2) + ' ms, worst ' + stats.worst.toFixed(2) + ' ms on the page\'s thread; long tasks: ' + stats.longTasks +
+      (stats.longTasks > 0 ? ' (longest ' + stats.longestTask.toFixed(0) + ' ms)' : '');
   }
 
   // frame: frames presented; done: the loop has ended (after the last frame of ?frames=N,
@@ -131,8 +196,10 @@
   // the demo runs (not paused for the focus or the page's visibility); paused: the page's own
   // pause holds it; failed: the start failed; arguments: the program's command line;
   // received: bytes of the program's files so far; latestFrameStart: the latest milliseconds
-  // into an animation callback at which a frame after its first began.
+  // into an animation callback at which a frame after its first began; present: how the
+  // picture is shown and what that took (as the ?bench report says).
   window.vortan = {
+    get present() { return presentStats(); },
     get frame() { return (window.Module && Module.presentedFrames) || 0; },
     get done() { return window.Module !== undefined && Module.finishStatus !== undefined; },
     get error() { return errorText; },

@@ -34,7 +34,8 @@
     { name: 'record', shape: '', flag: true, accepts: 'no value: records the run; Stop offers the recording', check: (v) => v === '' },
     { name: 'dropped', shape: 'NAME', hidden: true, accepts: 'the name of a replay file given to the page', check: (v) => v !== '' },
     // The flashing notice's parameters are web/notice.js's: it adds the option when chosen.
-    { name: 'flashing', shape: 'accepted', accepts: 'accepted: the photosensitivity notice was read; the demo starts at once', check: (v) => v === 'accepted' },
+    // flashing=accepted is what older links carry: they open, and the notice is shown all the same.
+    { name: 'flashing', shape: 'accepted', hidden: true, accepts: 'accepted (older links; the photosensitivity notice is shown all the same)', check: (v) => v === 'accepted' },
     { name: 'reduce-flashing', shape: '', follows: '--reduce-flashing', flag: true, accepts: 'no value: shows the demo with reduced flashing', check: (v) => v === '' },
   ];
 

@@ -43,7 +43,7 @@ async function firstFrame(browser, url, megabits) {
     await client.send('Network.enable');
     await client.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: megabits * 1e6 / 8, uploadThroughput: megabits * 1e6 / 8 });
     const start = Date.now();
-    await page.goto(url + '?flashing=accepted');
+    await page.goto(url);
     await waitFor(page, () => window.vortan.frame >= 1, null, 600000);
     return (Date.now() - start) / 1000;
   } finally {

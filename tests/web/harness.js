@@ -17,10 +17,11 @@ const assets = path.join(top, 'assets');
 const width = 640;
 const height = 480;
 
-// Serves the site with Python's static server on a free loopback port; resolves to its address.
-function serveSite() {
-  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error('no site at ' + site + ': run tools/web.sh --build-only');
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], { cwd: site, stdio: ['ignore', 'pipe', 'ignore'] });
+// Serves the site (or another folder) with Python's static server on a free loopback port, a
+// server that says nothing of caching; resolves to its address.
+function serveSite(folder = site) {
+  if (!fs.existsSync(path.join(folder, 'index.html'))) throw new Error('no site at ' + folder + ': run tools/web.sh --build-only');
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], { cwd: folder, stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
     let seen = '';
     server.stdout.on('data', (chunk) => {
@@ -45,13 +46,13 @@ function launchBrowser() {
 // A new page at the query, with every console error and page error collected in page.errors.
 // options: the context's (viewport, deviceScaleFactor, hasTouch, isMobile, reducedMotion,
 // serviceWorkers), init, a function run in the page before its own scripts, and navigate:
-// false to leave the page blank. The page starts at once (flashing=accepted) unless firstVisit
-// is given, which leaves the query as it is.
+// false to leave the page blank. The page starts at once, as in a browser where the flashing
+// notice was answered with Start (flashingChosen), unless firstVisit is given.
 async function openPage(browser, baseUrl, query, options = {}) {
   const { init, firstVisit, navigate = true, ...contextOptions } = options;
   const page = await browser.newPage({ viewport: { width: 1024, height: 768 }, ...contextOptions });
+  if (!firstVisit) await page.addInitScript(flashingChosen);
   if (init) await page.addInitScript(init);
-  if (!firstVisit) query = query ? query + '&flashing=accepted' : 'flashing=accepted';
   page.errors = [];
   page.output = [];
   page.on('console', (message) => {
@@ -61,6 +62,12 @@ async function openPage(browser, baseUrl, query, options = {}) {
   page.on('pageerror', (error) => page.errors.push(String(error)));
   if (navigate) await page.goto(baseUrl + (query ? '?' + query : ''));
   return page;
+}
+
+// An init script: this browser answered the flashing notice with Start on an earlier visit,
+// unless it has an answer already (a test that changes it keeps its change over a reload).
+function flashingChosen() {
+  if (window.localStorage.getItem('vortan-flashing') === null) window.localStorage.setItem('vortan-flashing', 'plain');
 }
 
 // The site and the browser of one test file, started before its tests and ended after them,
@@ -165,4 +172,4 @@ async function waitFor(page, expression, argument = null, timeout = 60000) {
   await page.waitForFunction(expression, argument, { timeout, polling: 50 });
 }
 
-module.exports = { pageSuite, steppedDisplay, serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };
+module.exports = { pageSuite, steppedDisplay, flashingChosen, serveSite, launchBrowser, openPage, canvasPixels, nativeFrames, differences, waitFor, width, height };

@@ -5,11 +5,33 @@
 const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
+const { spawn } = require('node:child_process');
 const path = require('node:path');
 const { PNG } = require('pngjs');
-const { pageSuite, waitFor } = require('./harness');
+const { pageSuite, serveSite, flashingChosen, waitFor } = require('./harness');
 
+const top = path.resolve(__dirname, '..', '..');
 const site = process.env.VORTAN_SITE || path.resolve(__dirname, '..', '..', 'build-web', 'site');
+
+// Gives every file under the folder the time given, as a release's archive does.
+function stampFiles(folder, time) {
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true, recursive: true })) {
+    if (entry.isFile()) fs.utimesSync(path.join(entry.parentPath || entry.path, entry.name), time, time);
+  }
+}
+
+// Puts version `mark` of the site in place: a mark in the page and in its style, and a worker
+// whose copy has a new name, as a build of other sources gives; every file with the time given.
+function deploy(folder, mark, time) {
+  const edit = (name, change) => fs.writeFileSync(path.join(folder, name), change(fs.readFileSync(path.join(folder, name), 'utf8')));
+  edit('index.html', (text) => text.replace('<title>', '<meta name="vortan-deploy" content="' + mark + '">\n<title>'));
+  edit('style.css', (text) => text + '/* ' + mark + ' */\n');
+  // The version, in the worker and beside the page.
+  const version = /self\.VortanSiteVersion = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(folder, 'version.js'), 'utf8'))[1];
+  for (const name of ['service-worker.js', 'version.js']) edit(name, (text) => text.replace(version, version + mark.toLowerCase()));
+  stampFiles(folder, time);
+}
 
 const suite = pageSuite();
 const { withPage } = suite;
@@ -38,7 +60,8 @@ describe('an installable page', () => {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (error) => errors.push(String(error)));
-      await page.goto(suite.server.url + '?flashing=accepted');
+      await context.addInitScript(flashingChosen);
+      await page.goto(suite.server.url);
       await waitFor(page, () => window.vortan.frame >= 3);
       await page.evaluate(() => navigator.serviceWorker.ready);
       await waitFor(page, () => navigator.serviceWorker.controller !== null);
@@ -49,9 +72,65 @@ describe('an installable page', () => {
       // A page of the site that was never opened is not there offline: the copy is what serves.
       const fresh = await page.evaluate(() => fetch('replays/melt.vrp').then(() => 'fetched', () => 'failed'));
       assert.equal(fresh, 'failed', 'the network is off');
+      // What a first visit keeps: the program and its data, hardly any icon.
+      const kept = JSON.parse(/const files = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'service-worker.js'), 'utf8'))[1].replace(/'/g, '"'))
+        .filter((name) => name !== './');
+      const bytes = (names) => names.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
+      const icons = kept.filter((name) => name.startsWith('icons/'));
+      assert.ok(icons.length > 0 && bytes(icons) < 0.1 * bytes(kept), 'the icons kept are ' + bytes(icons) + ' of ' + bytes(kept) + ' bytes');
+      const licence = await page.evaluate(() => fetch(document.querySelector('#links a').href).then((response) => response.headers.get('content-type')));
+      assert.match(licence, /^text\/plain/, 'the licence is text in the offline copy too');
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
+    }
+  });
+
+  // A release's archive stamps every file with its commit's time, and a server that says
+  // nothing of caching lets the browser keep such old files for weeks. Version A is visited
+  // twice; then B (a mark in the page and its style, a new worker) is put in its place with the
+  // times of a later commit, still long past.
+  it('finds a new version on the next visit, offers a reload that runs it, and keeps it offline', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vortan-deploy-'));
+    fs.cpSync(site, folder, { recursive: true, dereference: true });
+    stampFiles(folder, new Date('2024-01-02T03:04:05Z'));
+    const server = await serveSite(folder);
+    const context = await suite.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    try {
+      await context.addInitScript(flashingChosen);
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      const running = async () => {
+        await waitFor(page, () => window.vortan.frame >= 3);
+        return page.evaluate(async () => [document.querySelector('meta[name=vortan-deploy]')?.content || 'A',
+          (await (await fetch('style.css')).text()).includes('/* B */') ? 'B' : 'A']);
+      };
+      await page.goto(server.url);
+      await running();
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await waitFor(page, () => navigator.serviceWorker.controller !== null);
+      await page.reload();
+      assert.deepEqual(await running(), ['A', 'A']);
+      assert.equal(await page.textContent('#update'), '', 'nothing new to offer');
+
+      deploy(folder, 'B', new Date('2024-02-03T04:05:06Z'));
+      await page.reload();
+      assert.deepEqual(await running(), ['A', 'A'], 'this visit runs the copy it had');
+      await page.waitForSelector('#update-reload', { timeout: 60000 });
+      assert.equal(await page.textContent('#update'), 'A new version is ready: reload');
+      const frame = await page.evaluate(() => window.vortan.frame);
+      await waitFor(page, (before) => window.vortan.frame >= before + 10, frame);  // no reload forced on the run
+      await Promise.all([page.waitForNavigation(), page.click('#update-reload')]);
+      assert.deepEqual(await running(), ['B', 'B']);
+      await context.setOffline(true);
+      await page.reload();
+      assert.deepEqual(await running(), ['B', 'B'], 'offline after that');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      server.stop();
+      fs.rmSync(folder, { recursive: true, force: true });
     }
   });
 
@@ -74,32 +153,81 @@ describe('an installable page', () => {
     });
   });
 
-  it('links its licences, each of which the site carries', async () => {
+  it('links its licences, each of which the site carries as text that any server sends as text', async () => {
     await withPage('', {}, async (page) => {
       const links = await page.evaluate(() => Array.from(document.querySelectorAll('#links a'), (a) => a.href));
       assert.ok(links.length >= 2);
-      for (const link of links) assert.equal((await page.request.get(link)).status(), 200, link);
-      const listed = fs.readFileSync(path.join(site, 'LICENSES', 'README'), 'utf8');
-      for (const name of fs.readdirSync(path.join(site, 'LICENSES'))) if (name !== 'README') assert.ok(listed.includes(name), name + ' is listed');
+      for (const link of links) {
+        const response = await page.request.get(link);
+        assert.equal(response.status(), 200, link);
+        assert.match(response.headers()['content-type'], /^text\/plain/, link);
+      }
+      const listed = fs.readFileSync(path.join(site, 'LICENSES', 'README.txt'), 'utf8');
+      for (const name of fs.readdirSync(path.join(site, 'LICENSES'))) {
+        assert.match(name, /\.txt$/);
+        if (name !== 'README.txt') assert.ok(listed.includes(name), name + ' is listed');
+      }
     });
   });
 });
 
+describe('the README\'s server', () => {
+  it('has every file revalidated, and sends each with its type: the licences and replays as text', async () => {
+    const server = spawn('python3', [path.join(top, 'tools', 'serve_site.py'), '--port', '0', site], { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+      const address = await new Promise((resolve, reject) => {
+        let seen = '';
+        server.stdout.on('data', (chunk) => { seen += chunk; const match = / on (http:\S+)/.exec(seen); if (match) resolve(match[1]); });
+        server.on('exit', (code) => reject(new Error('the server ended with ' + code)));
+      });
+      const types = {
+        '': /^text\/html/, 'index.html': /^text\/html/, 'service-worker.js': /^text\/javascript/, 'style.css': /^text\/css/,
+        'manifest.webmanifest': /^application\/manifest\+json$/, 'vortan.wasm.gz': /^application\/gzip$/,
+        'LICENSE.txt': /^text\/plain; charset=utf-8$/, 'LICENSES/README.txt': /^text\/plain; charset=utf-8$/, 'replays/melt.vrp': /^text\/plain/,
+      };
+      for (const [name, type] of Object.entries(types)) {
+        const response = await fetch(address + name);
+        assert.equal(response.status, 200, name);
+        assert.match(response.headers.get('content-type'), type, name);
+        assert.equal(response.headers.get('cache-control'), 'no-cache', name);
+        assert.equal(response.headers.get('content-encoding'), null, name + ' goes as it is');
+        await response.arrayBuffer();
+      }
+    } finally {
+      server.kill();
+    }
+  });
+});
+
 describe('loading and pace', () => {
-  it('the loading line counts the bytes until the first frame', async () => {
+  // Over a slow line (2 Mbit/s, some seconds for the files): the line, a live region, is heard
+  // each time it changes, so it changes at most once in three seconds of the page's clock.
+  it('the loading line counts the bytes until the first frame, changing at most every three seconds', async () => {
     const record = () => {
       window.loadingTexts = [];
       // From the start of the document, before the line itself is parsed.
-      new MutationObserver(() => { const line = document.getElementById('loading'); if (line) window.loadingTexts.push(line.textContent); })
-        .observe(document, { childList: true, subtree: true, characterData: true });
+      new MutationObserver(() => {
+        const line = document.getElementById('loading');
+        const last = window.loadingTexts[window.loadingTexts.length - 1];
+        if (line && (!last || last.text !== line.textContent)) window.loadingTexts.push({ text: line.textContent, at: performance.now() });
+      }).observe(document, { childList: true, subtree: true, characterData: true });
     };
-    await withPage('', { init: record }, async (page) => {
-      await waitFor(page, () => window.vortan.frame >= 1);
-      const texts = [...new Set(await page.evaluate(() => window.loadingTexts))];
+    await withPage('', { init: record, navigate: false }, async (page) => {
+      const client = await page.context().newCDPSession(page);
+      await client.send('Network.enable');
+      await client.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 2e6 / 8, uploadThroughput: 2e6 / 8 });
+      await page.goto(suite.server.url);
+      await waitFor(page, () => window.vortan.frame >= 1, null, 120000);
+      const texts = await page.evaluate(() => window.loadingTexts);
+      const counts = texts.filter((entry) => /^Loading the demo: /.test(entry.text));
       const sent = ['vortan.wasm.gz', 'vortan.data.gz'].reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
       const all = (sent / 1e6).toFixed(1) + ' MB';
-      assert.ok(texts.includes('Loading the demo: ' + all + ' of ' + all + ' received'), texts.join(' | '));
-      assert.ok(texts.some((text) => /^Loading the demo: /.test(text)));
+      const shown = JSON.stringify(texts);
+      assert.ok(counts.length >= 2 && counts.some((entry) => entry.text.endsWith(' of ' + all + ' received')), shown);
+      // The observer notes a change a little after it is made, the first one later than most
+      // (it is made while the page's scripts run): half a second is left for that.
+      for (let i = 1; i < counts.length; ++i) assert.ok(counts[i].at - counts[i - 1].at >= 2500, 'too soon: ' + shown);
+      assert.deepEqual(texts.slice(-2).map((entry) => entry.text), ['Starting the demo…', ''], shown);
       assert.equal(await page.textContent('#loading'), '', 'gone with the first frame');
       assert.equal(await page.isVisible('#loading'), false);
     });

@@ -6,7 +6,7 @@ const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { pageSuite, waitFor } = require('./harness');
+const { pageSuite, steppedDisplay, waitFor } = require('./harness');
 
 const replays = path.resolve(__dirname, '..', 'replays');
 
@@ -127,14 +127,96 @@ describe('the keyboard, screen readers and fingers', () => {
       assert.equal(order[order.length - 1], 'canvas', 'Tab comes round to the picture: ' + order.join(', '));
       assert.equal(await ring(), true, 'a ring for the keyboard');
       assert.ok(order.includes('pause'), 'the pause button is in the tab order');
-      assert.ok(!order.some((name) => /\((UP|DOWN|SPACE|R)\)$/.test(name)), 'touch buttons are out of it: ' + order.join(', '));
+      assert.ok(!order.some((name) => / (UP|DOWN|SPACE|R)$/.test(name)), 'touch buttons are out of it: ' + order.join(', '));
       // A touch button pressed with the mouse holds its key and leaves the demo running.
-      const button = page.getByRole('button', { name: 'Melt (SPACE)', exact: true });
+      const button = page.getByRole('button', { name: 'Melt SPACE', exact: true });
       const box = await button.boundingBox();
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
       await page.mouse.down();
       assert.deepEqual(await page.evaluate(() => [document.activeElement.id, window.vortan.active]), ['canvas', true]);
       await page.mouse.up();
+    });
+  });
+
+  // Moving the focus among the controls is no reason to stop: only Pause pauses.
+  it('the controls do not pause the demo: Tab through them, More opened and closed', async () => {
+    await withPage('', { viewport: { width: 700, height: 500 } }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 3 && window.vortan.active);
+      const stillRunning = async (what) => {
+        const frame = await page.evaluate(() => window.vortan.frame);
+        await waitFor(page, (before) => window.vortan.frame >= before + 3, frame);
+        assert.deepEqual(await page.evaluate(() => [window.vortan.active, document.getElementById('paused').textContent]), [true, ''], what);
+      };
+      for (let i = 0; i < 3; ++i) {
+        await page.keyboard.press('Tab');
+        await stillRunning('Tab to ' + await page.evaluate(() => document.activeElement.id));
+      }
+      await page.click('#more-button');
+      await stillRunning('More opened');
+      await page.click('#more-button');
+      await stillRunning('More closed');
+      // Leaving the page's controls (the focus on nothing) pauses, saying how to go on.
+      await page.evaluate(() => document.activeElement.blur());
+      await waitFor(page, () => !window.vortan.active);
+      assert.equal(await page.textContent('#paused'), 'Paused: click or tap the picture, or Tab to it');
+      await page.keyboard.press('Tab');
+      await waitFor(page, () => window.vortan.active);
+    });
+  });
+
+  // A phone on its side has little height: with More open, every control is on the screen
+  // without scrolling the panel, and Less brings the touch buttons back.
+  it('a phone on its side with More open shows every control, and Less the touch buttons again', async () => {
+    await withPage('', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 3);
+      await page.tap('#more-button');
+      const controls = () => page.evaluate(() => Array.from(document.querySelectorAll('#panel button, #panel label, #panel a'))
+        .filter((element) => element.getClientRects().length > 0)
+        .map((element) => { const r = element.getBoundingClientRect(); return { name: element.textContent.trim(), top: r.top, bottom: r.bottom }; }));
+      const open = await controls();
+      for (const name of ['Pause (P)', 'Full screen', 'Less', 'Reduced flashing', 'Licence', 'others\' licences']) {
+        const control = open.find((element) => element.name === name);
+        assert.ok(control && control.top >= 0 && control.bottom <= 390, name + ' on the screen: ' + JSON.stringify(open));
+      }
+      assert.equal(await page.evaluate(() => document.getElementById('panel').scrollTop), 0);
+      await page.tap('#more-button');
+      assert.ok((await controls()).some((element) => element.name.startsWith('Melt')), 'the touch buttons are back');
+    });
+  });
+
+  it('the page is in landmarks, with a description; the touch buttons are named by their visible text', async () => {
+    await withPage('', { hasTouch: true }, async (page) => {
+      await waitFor(page, () => window.vortan.frame >= 3);
+      const outside = await page.evaluate(() => Array.from(document.body.querySelectorAll('*'))
+        .filter((element) => element.getClientRects().length > 0 && !element.closest('main, dialog, [role=dialog], script'))
+        .map((element) => element.tagName + '#' + element.id));
+      assert.deepEqual(outside, []);
+      assert.ok((await page.getAttribute('meta[name=description]', 'content')).length > 40);
+      const names = await page.evaluate(() => Array.from(document.querySelectorAll('#touch button'), (button) => [button.getAttribute('aria-label'), button.innerText.replace(/\s+/g, ' ').trim()]));
+      assert.equal(names.length, 4);
+      for (const [name, visible] of names) assert.ok(name.startsWith(visible), name + ' starts with ' + visible);
+    });
+  });
+
+  // Taps and key presses whose down and up both come between two frames (the display is
+  // stepped by the test, so nothing is drawn between them): each is held in the next frame
+  // only, and the recording says so.
+  it('a tap or a key press shorter than a frame is held in the next frame, and recorded so', async () => {
+    await withPage('record', { init: steppedDisplay, hasTouch: true }, async (page) => {
+      await waitFor(page, () => window.Module && window.Module.running && window.vortan.active);
+      const presses = [() => page.tap('#touch [data-key=R]'), () => page.keyboard.press('r'), () => page.tap('#touch [data-key=R]')];
+      const tapped = [];
+      for (const press of presses) {
+        const frame = await page.evaluate(() => window.stepDisplay(1000 / 60, 3));
+        await press();
+        tapped.push(frame + 1);
+      }
+      await page.evaluate(() => window.stepDisplay(1000 / 60, 3));
+      await page.click('#replay-stop');
+      await waitFor(page, () => { window.stepDisplay(1000 / 60, 1); return window.vortan.replay.recorded !== null; });
+      const text = await page.evaluate(() => window.vortan.replay.recorded);
+      const changes = text.split('\n').filter((line) => /[+-]R$/.test(line)).map((line) => line.replace(/ [0-9a-f]{16} /, ' '));
+      assert.deepEqual(changes, tapped.flatMap((frame) => [frame + ' +R', frame + 1 + ' -R']));
     });
   });
 

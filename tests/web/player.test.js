@@ -184,7 +184,7 @@ describe('a phone', () => {
       const picture = await boxOf(page, '#stage');
       assert.ok(picture.left >= 0 && picture.right <= 390 && picture.top >= 0 && picture.bottom <= 844, JSON.stringify(picture));
       assert.ok(picture.right - picture.left >= 380, 'the picture takes the width');
-      for (const name of ['Forward (UP)', 'Back (DOWN)', 'Melt (SPACE)', 'Re-arm (R)']) {
+      for (const name of ['Forward UP', 'Back DOWN', 'Melt SPACE', 'Re-arm R']) {
         const button = page.getByRole('button', { name, exact: true });
         assert.ok(await button.isVisible(), name + ' is shown');
         const box = await button.boundingBox();
@@ -202,7 +202,7 @@ describe('a phone', () => {
       await waitFor(page, () => window.vortan.frame >= 5);
       const picture = await boxOf(page, '#stage');
       assert.ok(picture.left >= 0 && picture.right <= 844 && picture.top >= 0 && picture.bottom <= 390, JSON.stringify(picture));
-      for (const name of ['Forward (UP)', 'Back (DOWN)', 'Melt (SPACE)', 'Re-arm (R)']) {
+      for (const name of ['Forward UP', 'Back DOWN', 'Melt SPACE', 'Re-arm R']) {
         const box = await page.getByRole('button', { name, exact: true }).boundingBox();
         assert.ok(box.x >= picture.right && box.x + box.width <= 844 && box.y >= 0 && box.y + box.height <= 390, name + ' lies beside the picture on the screen');
       }
@@ -212,7 +212,7 @@ describe('a phone', () => {
   it('a held SPACE button melts the picture frame for frame like the key', async () => {
     await withPage('frames=160', phone, async (page) => {
       const client = await page.context().newCDPSession(page);
-      const space = await page.getByRole('button', { name: 'Melt (SPACE)', exact: true }).boundingBox();
+      const space = await page.getByRole('button', { name: 'Melt SPACE', exact: true }).boundingBox();
       const point = { x: space.x + space.width / 2, y: space.y + space.height / 2, id: 1 };
       await assertHeldLikeTheKey(page, 160,
         () => client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] }),
@@ -225,8 +225,8 @@ describe('a phone', () => {
       await waitFor(page, () => window.vortan.frame >= 5);
       const client = await page.context().newCDPSession(page);
       const centre = async (name) => { const b = await page.getByRole('button', { name, exact: true }).boundingBox(); return { x: b.x + b.width / 2, y: b.y + b.height / 2 }; };
-      const space = { ...(await centre('Melt (SPACE)')), id: 1 };
-      const r = { ...(await centre('Re-arm (R)')), id: 2 };
+      const space = { ...(await centre('Melt SPACE')), id: 1 };
+      const r = { ...(await centre('Re-arm R')), id: 2 };
       const held = () => page.evaluate(() => Array.from(document.querySelectorAll('#touch button.held'), (b) => b.dataset.key));
       await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [space] });
       await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [space, r] });
@@ -312,7 +312,7 @@ describe('the pause sign', () => {
       await page.evaluate(() => document.getElementById('canvas').blur());
       await waitFor(page, () => !window.vortan.active);
       assert.equal(await page.isVisible('#paused'), true);
-      assert.equal(await page.textContent('#paused'), 'Paused: click or tap the picture');
+      assert.equal(await page.textContent('#paused'), 'Paused: click or tap the picture, or Tab to it');
       await page.click('#canvas');
       await waitFor(page, () => window.vortan.active);
       assert.equal(await page.isVisible('#paused'), false);

@@ -181,7 +181,7 @@ describe('replays that cannot be played', () => {
       try {
         if (f.route) await page.route('**/' + f.url, f.route);
         if (f.clock) await page.clock.install();
-        await page.goto(suite.server.url + '?play=' + f.url + '&flashing=accepted');
+        await page.goto(suite.server.url + '?play=' + f.url);
         if (f.clock) {
           await waitFor(page, () => window.Module !== undefined && window.vortan.replay.playing);
           assert.equal(await page.evaluate(() => window.vortan.failed), false, 'waiting for an answer');

@@ -33,7 +33,7 @@ describe('the flashing notice', () => {
       await page.waitForLoadState('networkidle');
       assert.deepEqual(programRequests, []);
       assert.deepEqual(await page.evaluate(() => [window.Module === undefined, window.vortan.frame]), [true, 0]);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'start-plain');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'start-reduced', 'the reduced choice is focused for everyone');
       await page.click('#start-plain');
       await waitFor(page, () => window.vortan.frame >= 3);
       assert.equal(await page.isVisible('#notice'), false);
@@ -45,13 +45,24 @@ describe('the flashing notice', () => {
     });
   });
 
+  it('names the Pause button on a touch screen, where there is no P', async () => {
+    await withPage('', { firstVisit: true, viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }, async (page) => {
+      await page.waitForSelector('#notice', { state: 'visible' });
+      assert.equal(await page.textContent('#notice-text'), warning.replace('P pauses.', 'The Pause button pauses.'));
+    });
+  });
+
   // How reduced flashing is asked for, and whether the program is given --reduce-flashing.
   const cases = [
     { how: 'a first visit asking for less motion: the reduced choice first, taken with Enter', query: '', options: { firstVisit: true, reducedMotion: 'reduce' }, focused: 'start-reduced', act: (page) => page.keyboard.press('Enter'), reduced: true },
     { how: 'a first visit with ?reduce-flashing: the reduced choice first', query: 'reduce-flashing', options: { firstVisit: true }, focused: 'start-reduced', act: (page) => page.click('#start-reduced'), reduced: true },
     { how: 'a first visit with ?reduce-flashing, answered with Start', query: 'reduce-flashing', options: { firstVisit: true }, focused: 'start-reduced', act: (page) => page.click('#start-plain'), reduced: false },
-    { how: '?flashing=accepted&reduce-flashing: no notice', query: 'reduce-flashing', options: {}, focused: null, reduced: true },
-    { how: '?flashing=accepted alone: no notice, no reduction', query: '', options: { reducedMotion: 'reduce' }, focused: null, reduced: false },
+    { how: 'a first visit taken with Enter: the reduced choice, for everyone', query: '', options: { firstVisit: true }, focused: 'start-reduced', act: (page) => page.keyboard.press('Enter'), reduced: true },
+    // A shared link's flashing=accepted (older links carry it) skips nothing.
+    { how: 'a first visit with ?flashing=accepted asking for less motion: the notice all the same', query: 'flashing=accepted', options: { firstVisit: true, reducedMotion: 'reduce' }, focused: 'start-reduced', act: (page) => page.keyboard.press('Enter'), reduced: true },
+    { how: 'a first visit with ?flashing=accepted&play=: the notice all the same', query: 'flashing=accepted&play=replays/melt.vrp', options: { firstVisit: true }, focused: 'start-reduced', act: (page) => page.click('#start-plain'), reduced: false },
+    { how: 'Start chosen before, then ?reduce-flashing: no notice, reduced', query: 'reduce-flashing', options: {}, focused: null, reduced: true },
+    { how: 'Start chosen before, asking for less motion: no notice, the choice kept', query: '', options: { reducedMotion: 'reduce' }, focused: null, reduced: false },
   ];
   for (const c of cases) {
     it(c.how, async () => {
@@ -79,7 +90,7 @@ describe('the flashing notice', () => {
       assert.ok(!(await programArguments(page)).includes('--reduce-flashing'));
       // The choice is this browser's from now on: the page without the parameter keeps it.
       await Promise.all([page.waitForURL(/reduce-flashing/), page.click('#reduced-flashing-box')]);
-      await page.goto(suite.server.url + '?flashing=accepted');
+      await page.goto(suite.server.url);
       assert.ok((await programArguments(page)).includes('--reduce-flashing'));
     });
   });

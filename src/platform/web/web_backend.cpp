@@ -19,7 +19,8 @@
 // Statics without destructors, as everywhere in the platform layer.
 static constexpr const char* canvasTarget = "#canvas";
 static Window* canvasWindow = nullptr;  // the window that the canvas stands for
-static bool canvasFocused = false;      // the canvas has the keyboard focus
+static bool playerFocused = false;      // the focus is on the picture or one of the page's controls
+static bool focusCheckWaiting = false;  // a check of playerFocused is due once the focus has moved
 static bool pageVisible = true;
 static bool windowActive = false;       // the activation last posted: focused and visible
 static int padsConnected = 0;           // game pads the page has announced
@@ -56,10 +57,16 @@ EM_JS(void, webPutImage, (const void* rgba, int width, int height), {
     var context = canvas.vortanContext || (canvas.vortanContext = canvas.getContext('2d', {alpha: false}));
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (Module['onPicture']) Module['onPicture']();
+    if (Module['onPicture']) Module['onPicture'](bytes, width, height);
 });
 
-EM_JS(int, webCanvasFocused, (), { return document.activeElement === Module['canvas'] ? 1 : 0; });
+// The page has the focus on the picture or a control beside it (#player), not on a dialog,
+// on nothing or in another window.
+EM_JS(int, webPlayerFocused, (), {
+    var element = document.activeElement;
+    var player = document.getElementById('player');
+    return document.hasFocus() && element && player && player.contains(element) && !element.closest('dialog') ? 1 : 0;
+});
 EM_JS(int, webPageVisible, (), { return document.hidden ? 0 : 1; });
 // Pads the browser already announced before the program listened.
 EM_JS(int, webPadsPresent, (), {
@@ -123,11 +130,12 @@ static void postEvent(unsigned message, std::uintptr_t wParam, std::intptr_t lPa
     resumeLoop();
 }
 
-// The program is active while the page is visible and the canvas has the focus, as a window
-// is while it has the input focus, or while a game pad is connected, which needs no click.
+// The program is active while the page is visible and the focus is on the picture or one of
+// its controls (a control is no reason to pause), as a window is while it has the input focus,
+// or while a game pad is connected, which needs no click.
 static void updateActivation()
 {
-    bool active = pageVisible && (canvasFocused || padsConnected > 0);
+    bool active = pageVisible && (playerFocused || padsConnected > 0);
     if (active == windowActive) return;
     windowActive = active;
     if (!active) inputStateReleaseHeld();  // keys let go elsewhere send no key-up here
@@ -158,10 +166,30 @@ static EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*)
     return scrollsThePage(key);
 }
 
-static EM_BOOL onFocus(int eventType, const EmscriptenFocusEvent*, void*)
+// Keys come to the program only while the canvas has the focus: those held when it goes send
+// their key-up elsewhere, so they are let go.
+static EM_BOOL onCanvasBlur(int, const EmscriptenFocusEvent*, void*)
 {
-    canvasFocused = eventType == EMSCRIPTEN_EVENT_FOCUS;
+    inputStateReleaseHeld();
+    return false;
+}
+
+static void checkPlayerFocus(void*)
+{
+    focusCheckWaiting = false;
+    playerFocused = webPlayerFocused() != 0;
     updateActivation();
+}
+
+// The focus moved somewhere on the page or left it: where it went is known once the move is
+// over (between its focusout and focusin the page has none), so that moving from the picture
+// to a control is no pause.
+static EM_BOOL onPageFocus(int, const EmscriptenFocusEvent*, void*)
+{
+    if (!focusCheckWaiting) {
+        focusCheckWaiting = true;
+        emscripten_async_call(checkPlayerFocus, nullptr, 0);
+    }
     return false;
 }
 
@@ -258,8 +286,9 @@ static bool openWindow(Window* window, const char*)
     const char* target = canvasTarget;
     bool listening = emscripten_set_keydown_callback(target, nullptr, true, onKey) == EMSCRIPTEN_RESULT_SUCCESS &&
                      emscripten_set_keyup_callback(target, nullptr, true, onKey) == EMSCRIPTEN_RESULT_SUCCESS &&
-                     emscripten_set_focus_callback(target, nullptr, true, onFocus) == EMSCRIPTEN_RESULT_SUCCESS &&
-                     emscripten_set_blur_callback(target, nullptr, true, onFocus) == EMSCRIPTEN_RESULT_SUCCESS &&
+                     emscripten_set_blur_callback(target, nullptr, true, onCanvasBlur) == EMSCRIPTEN_RESULT_SUCCESS &&
+                     emscripten_set_focusin_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, onPageFocus) == EMSCRIPTEN_RESULT_SUCCESS &&
+                     emscripten_set_focusout_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, onPageFocus) == EMSCRIPTEN_RESULT_SUCCESS &&
                      emscripten_set_visibilitychange_callback(nullptr, true, onVisibility) == EMSCRIPTEN_RESULT_SUCCESS;
     emscripten_set_mousemove_callback(target, nullptr, true, onMouse);
     emscripten_set_mousedown_callback(target, nullptr, true, onMouse);
@@ -276,10 +305,11 @@ static bool openWindow(Window* window, const char*)
     return true;
 }
 
-// The canvas is on the page from the start: it becomes active once it has the focus.
+// The canvas is on the page from the start: it becomes active once it or a control beside it
+// has the focus.
 static void showWindow(Window*)
 {
-    canvasFocused = webCanvasFocused() != 0;
+    playerFocused = webPlayerFocused() != 0;
     pageVisible = webPageVisible() != 0;
     padsConnected = webPadsPresent();
     updateActivation();
