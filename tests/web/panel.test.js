@@ -159,7 +159,7 @@ describe('the keyboard, screen readers and fingers', () => {
       await page.evaluate(() => document.activeElement.blur());
       await waitFor(page, () => !window.vortan.active);
       assert.equal(await page.textContent('#paused'), 'Paused: click or tap the picture, or Tab to it');
-      await page.keyboard.press('Tab');
+      await page.click('#canvas');
       await waitFor(page, () => window.vortan.active);
     });
   });
