@@ -49,9 +49,15 @@ void main() {
     return shader;
   }
 
-  // The WebGL2 present, or null where the browser has none (or it fails to set up).
+  // The WebGL2 present, or null where the browser has none, or only one drawn by the processor
+  // (measured in headless Chromium without a GPU: 5 to 20 frames a second against 35 to 54 the
+  // 2D way), or it fails to set up. localStorage['vortan-present'] = 'webgl' takes any WebGL2,
+  // for the tests on machines without a GPU.
   function makeGl() {
-    const gl = shown.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false });
+    let anyGl = false;
+    try { anyGl = window.localStorage.getItem('vortan-present') === 'webgl'; } catch (error) { /* none asked */ }
+    const gl = shown.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false,
+      failIfMajorPerformanceCaveat: !anyGl });
     if (!gl) return null;
     try {
       const program = gl.createProgram();

@@ -31,7 +31,7 @@ async function presentTable(browser, url, seconds) {
       for (const melting of [false, true]) {
         const { name, ...options } = size;
         const query = 'frames=' + frames + (melting ? '&hold=SPACE@1-' + frames : '');
-        const page = await openPage(browser, url, query, { ...options, init: webgl ? undefined : withoutWebgl });
+        const page = await openPage(browser, url, query, { ...options, init: webgl ? () => window.localStorage.setItem('vortan-present', 'webgl') : withoutWebgl });
         try {
           await waitFor(page, () => window.vortan.frame >= 1, null, 600000);
           const start = await page.evaluate(() => performance.now());

@@ -9,6 +9,11 @@ const { pageSuite, waitFor } = require('./harness');
 const suite = pageSuite();
 const { withPage } = suite;
 
+// An init script: WebGL2 is taken even where the processor draws it (no GPU here).
+function anyWebgl() {
+  window.localStorage.setItem('vortan-present', 'webgl');
+}
+
 // An init script: the browser has no WebGL2.
 function withoutWebgl() {
   const getContext = HTMLCanvasElement.prototype.getContext;
@@ -83,7 +88,7 @@ describe('the picture through WebGL2', () => {
   ];
   for (const w of windows) {
     it(w.width + 'x' + w.height + ' at ratio ' + w.ratio + (w.crisp ? ': every picture pixel an exact block' : ': sharp within a pixel, blended only at its edges'), async () => {
-      const options = { viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio, hasTouch: !!w.touch, isMobile: !!w.touch };
+      const options = { viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio, hasTouch: !!w.touch, isMobile: !!w.touch, init: anyWebgl };
       await withPage('freeze=60', options, async (page) => {
         await waitFor(page, () => window.vortan.frame >= 60 && window.vortan.waiting);
         assert.deepEqual(await page.evaluate(() => [window.vortan.layout.webgl, window.vortan.layout.crisp]), [true, w.crisp]);
@@ -102,7 +107,7 @@ describe('the picture through WebGL2', () => {
   }
 
   it('the picture follows the frames and a new size', async () => {
-    await withPage('freeze=20', { viewport: { width: 1366, height: 768 } }, async (page) => {
+    await withPage('freeze=20', { viewport: { width: 1366, height: 768 }, init: anyWebgl }, async (page) => {
       await waitFor(page, () => window.vortan.frame >= 20 && window.vortan.waiting);
       await page.setViewportSize({ width: 1600, height: 1100 });
       await waitFor(page, () => window.vortan.layout.crisp && window.vortan.layout.scale === 2);
