@@ -110,9 +110,9 @@ TEST_F(SdlEvents, AKeyPressedAndLetGoBetweenTwoReadsIsHeldInTheNextOnly)
     EXPECT_EQ(held("R"), 0x80);
     EXPECT_EQ(held("R"), 0);
     MouseState mouse;
-    sdl.readMouse(&mouse);
+    inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.buttons[0], 0x80);
-    sdl.readMouse(&mouse);
+    inputStateReadMouse(&mouse);
     EXPECT_EQ(mouse.buttons[0], 0);
 }
 
