@@ -8,10 +8,11 @@
 set -euo pipefail
 
 # Building the program with its window: compiler, build tools, the libraries it links, and the
-# two things it reads while building (the text face and stb's headers).
+# two things it reads while building (the text face and stb's headers); libspng reads the PNG
+# files that come from outside (--flash-report-files).
 run=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxext-dev libxrender-dev
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev libspng-dev
   libstb-dev libxxhash-dev fonts-liberation2
 )
 
