@@ -295,7 +295,11 @@ bool checkRunFiles(std::vector<RunFile>* files, std::vector<SavedFrame>* savedFr
     for (SavedFrameRange& run : *savedRanges) {
         bool single = false;
         if (!normaliseRun(&run, savedFrames, &single, error)) return false;
-        if (!single) runs.push_back(run);
+        // The same run given again is kept once: its frames are encoded and written once.
+        auto same = std::find_if(runs.begin(), runs.end(), [&](const SavedFrameRange& kept) {
+            return kept.first == run.first && kept.last == run.last && framePatternText(kept.pattern) == framePatternText(run.pattern);
+        });
+        if (!single && same == runs.end()) runs.push_back(run);
     }
     std::vector<NamedFrame> named;
     if (!checkSingles(savedFrames, &named, error)) return false;

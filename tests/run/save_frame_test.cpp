@@ -243,6 +243,26 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
     }
 }
 
+// The same run given several times, under several spellings, is saved once: one failed write
+// of each frame, one line of what was not saved.
+TEST_F(SaveFrame, IdenticalRunsAreSavedOnce)
+{
+    RunSettings fullDisk;
+    fullDisk.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
+    ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frames", "1-2:out/frame%d.png", "--save-frames",
+                                 "1-2:out/./frame%d.png", "--save-frames", "1-2:" + (scratch / "out" / "frame%d.png").string()},
+                                fullDisk);
+    EXPECT_EQ(failed.status, 1) << failed.errors;
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = failed.errors.find(text); at != std::string::npos; at = failed.errors.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Couldnt write frame 1 to "), 1u) << failed.errors;
+    EXPECT_EQ(count("Couldnt write frame 2 to "), 1u) << failed.errors;
+    EXPECT_EQ(count("2 of frames 1-2 were not saved to "), 1u) << failed.errors;
+}
+
 // What stands in a frame's way is named: what a link leads to (a pipe for /dev/stdout into
 // one), and the whole pattern that cannot be made absolute from a working folder now gone.
 TEST_F(SaveFrame, RefusalsSayWhy)
