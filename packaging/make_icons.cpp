@@ -1,6 +1,7 @@
 // Makes the desktop icons from a frame of the demo: a square of it, scaled down to each size.
 //   make_icons FRAME.png X Y SIDE FOLDER SIZE...
 // writes FOLDER/SIZExSIZE/apps/vortan.png for each SIZE, from the SIDE x SIDE square at (X, Y).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +9,10 @@
 #include <system_error>
 #include <vector>
 
-#include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+
+#include "platform/png_file.h"
 
 namespace fs = std::filesystem;
 
@@ -51,12 +53,19 @@ int main(int argc, char** argv)
     if (argc < 7 || !readNumber(argv[2], &x) || !readNumber(argv[3], &y) || !readNumber(argv[4], &side) || side == 0) {
         return fail("usage: make_icons FRAME.png X Y SIDE FOLDER SIZE...");
     }
-    int width = 0, height = 0, channels = 0;
-    unsigned char* frame = stbi_load(argv[1], &width, &height, &channels, 3);
-    if (frame == nullptr) return fail(std::string("cannot read ") + argv[1]);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> words;
+    std::string error;
+    if (!readPng(argv[1], &words, &width, &height, &error)) return fail(std::string("cannot read ") + argv[1] + ": " + error);
+    std::vector<unsigned char> frame(words.size() * 3);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        frame[i * 3] = static_cast<unsigned char>(words[i] >> 16);
+        frame[i * 3 + 1] = static_cast<unsigned char>(words[i] >> 8);
+        frame[i * 3 + 2] = static_cast<unsigned char>(words[i]);
+    }
     int status = 0;
     if (x + side > width || y + side > height) status = fail("the square does not fit in the frame");
-    const unsigned char* square = frame + (static_cast<std::size_t>(y) * width + x) * 3;
+    const unsigned char* square = frame.data() + (static_cast<std::size_t>(y) * width + x) * 3;
     for (int i = 6; i < argc && status == 0; ++i) {
         int size = 0;
         std::string name = std::string(argv[i]) + "x" + argv[i];
@@ -65,6 +74,5 @@ int main(int argc, char** argv)
             status = fail("cannot write the icon of " + name);
         }
     }
-    stbi_image_free(frame);
     return status;
 }

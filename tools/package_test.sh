@@ -42,7 +42,7 @@ setup.EachPurposeListsOnlyWhatItsCommandNeeds() {
   local run web windows test name
   run=" $("$top/tools/setup.sh" --print run) " web=" $("$top/tools/setup.sh" --print web) "
   windows=" $("$top/tools/setup.sh" --print windows) " test=" $("$top/tools/setup.sh" --print test) "
-  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libstb-dev fonts-liberation2; do
+  for name in g++ cmake ninja-build libsdl2-dev libx11-dev libxext-dev libxrender-dev libspng-dev libstb-dev fonts-liberation2; do
     [[ $run == *" $name "* ]] || fail "run lacks $name" || return 1
   done
   for name in emscripten chromium nodejs clang wine g++-mingw-w64-x86-64-posix libgtest-dev xvfb imagemagick ffmpeg lintian; do

@@ -8,12 +8,13 @@
 set -euo pipefail
 
 # Building the program with its window: compiler, build tools, the libraries it links (the
-# window's, and FFmpeg's codec, container and conversion libraries for --export, which bring
-# their run-time libraries and the encoders they load: libx264, libvpx), and the two things it
-# reads while building (the text face and stb's headers).
+# window's; libspng, which reads the PNG files that come from outside (--flash-report-files);
+# and FFmpeg's codec, container and conversion libraries for --export, which bring their
+# run-time libraries and the encoders they load: libx264, libvpx), and the two things it reads
+# while building (the text face and stb's headers).
 run=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libx11-dev libxext-dev libxrender-dev
+  libsdl2-dev libx11-dev libxext-dev libxrender-dev libspng-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libstb-dev libxxhash-dev fonts-liberation2
 )

@@ -1,4 +1,4 @@
-// SIGINT, SIGTERM and SIGHUP: a close of the window for the loop, the end of the process under an error box.
+// SIGINT, SIGTERM and SIGHUP: a close of the window for the loop, the end of the process under an error box; SIGXFSZ ignored.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -79,6 +79,8 @@ void sysCatchInterrupts()
         sigaction(ending, &action, nullptr);
     }
 }
+
+void sysIgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool takeInterrupt() { return pendingInterrupt.exchange(0) != 0; }
 

@@ -1,13 +1,11 @@
-// Reading and writing PNG files with stb_image_write and stb_image; writes replace whole files.
+// Writing PNG files with stb_image_write; a write replaces the whole file.
 #include "platform/png_file.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/replace_file.h"
@@ -51,28 +49,4 @@ bool writePng(const char* path, const std::uint32_t* words, int width, int heigh
     bool written = std::fwrite(png.data(), 1, png.size(), replacement.file) == png.size();
     if (!written) *error = "cannot write " + replacement.target + ": " + std::strerror(errno);
     return finishReplacing(&replacement, written, error);
-}
-
-bool readPng(const char* path, std::vector<std::uint32_t>* words, int* width, int* height, std::string* error)
-{
-    if (path == nullptr) {
-        *error = "no file name";
-        return false;
-    }
-    int columns = 0;
-    int rows = 0;
-    int channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> rgb(stbi_load(path, &columns, &rows, &channels, 3), stbi_image_free);
-    if (rgb == nullptr) {
-        *error = std::string(path) + ": " + stbi_failure_reason();
-        return false;
-    }
-    *width = columns;
-    *height = rows;
-    words->resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    const stbi_uc* in = rgb.get();
-    for (std::size_t i = 0; i < words->size(); ++i, in += 3) {
-        (*words)[i] = 0xFF000000u | static_cast<std::uint32_t>(in[0]) << 16 | static_cast<std::uint32_t>(in[1]) << 8 | in[2];
-    }
-    return true;
 }

@@ -7,7 +7,15 @@ bool writePng(const char*, const std::uint32_t*, int, int, int, std::string* err
     return false;
 }
 
+bool pngReadsOutsideFiles() { return false; }
+
 bool readPng(const char*, std::vector<std::uint32_t>*, int*, int*, std::string* error)
+{
+    *error = "this build cannot read PNG files";
+    return false;
+}
+
+bool decodePng(const void*, std::size_t, int, std::vector<std::uint32_t>*, int*, int*, std::string* error)
 {
     *error = "this build cannot read PNG files";
     return false;

@@ -94,6 +94,8 @@ static Message closeRequest()
     return Message{nullptr, messageQuit, 0, 0};
 }
 
+bool sysTakeInterrupt() { return takeInterrupt(); }
+
 bool sysPeekMessage(Message* message)
 {
     if (takeInterrupt()) {

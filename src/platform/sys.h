@@ -76,6 +76,13 @@ void sysSetErrorBoxes(bool wanted);
 // ignored (nohup, a background job of a script) stays ignored. The program entry calls it once,
 // before it makes the window.
 void sysCatchInterrupts();
+// From now on a write past a file-size limit (ulimit -f) fails with the system's reason, "File
+// too large", which the writers report, instead of ending the program (SIGXFSZ is ignored where
+// the system has it). The program entry calls it first.
+void sysIgnoreFileSizeSignal();
+// True once for each such signal caught since the last call: a run without a window (the flash
+// report of files) asks between its steps and stops.
+bool sysTakeInterrupt();
 // The program's arguments as UTF-8 text, argv[0] first; main calls it once and hands them on.
 // Where the system gives them in another form (the wide command line of Windows) they are
 // converted; elsewhere argc and argv come back as they are. On Windows it also asks for the

@@ -210,9 +210,9 @@ bool readReplay(const ReplaySource& source, Replay* replay, std::string* error)
     std::int64_t count = 0;
     try {
         if (!parseHeader(&lines, &read, &count)) return false;
-        // A frame's line takes 19 bytes at least: room for the checksums is made once.
-        std::uint64_t most = source.size / 19 + 1;
-        read.checksums.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), most)));
+        // Room for the checksums grows with the lines read, never from the count or the file's
+        // apparent size (a sparse file claims any size): at most this many frames ahead.
+        read.checksums.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, replayFramesAhead)));
         bool down[256] = {};
         for (std::int64_t frame = 1; frame <= count; ++frame) {
             if (!parseFrame(&lines, frame, down, &read)) return false;
@@ -245,7 +245,7 @@ static std::int64_t readText(const void* context, std::uint64_t offset, char* bu
 
 bool parseReplay(std::string_view text, Replay* replay, std::string* error)
 {
-    ReplaySource source{&text, readText, text.size()};
+    ReplaySource source{&text, readText};
     return readReplay(source, replay, error);
 }
 
@@ -263,7 +263,7 @@ bool readReplayFile(const std::string& path, Replay* replay, std::string* error)
         *error = path + ": cannot be opened: " + reason;
         return false;
     }
-    ReplaySource source{&file, readFile, size};
+    ReplaySource source{&file, readFile};
     bool read = readReplay(source, replay, error);
     fileClose(file);
     if (!read) *error = path + ": " + *error;

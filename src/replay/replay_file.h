@@ -29,16 +29,17 @@ inline constexpr std::string_view replayChecksumName = "xxh3-64-bgr0";
 inline constexpr std::size_t replayLineLimit = 4096;
 
 // Where a replay's text comes from: read takes up to count bytes from offset into buffer and
-// returns how many it took (0 at the end), or -1 when reading fails. size is the
-// whole length when known (it only sizes the memory kept for the checksums), 0 otherwise.
+// returns how many it took (0 at the end), or -1 when reading fails.
 struct ReplaySource {
     const void* context = nullptr;
     std::int64_t (*read)(const void* context, std::uint64_t offset, char* buffer, std::size_t count) = nullptr;
-    std::uint64_t size = 0;
 };
+// The most frames whose room the reader makes before their lines are read.
+inline constexpr std::int64_t replayFramesAhead = 4096;
 
 // Reads a replay from a source in one pass, a piece at a time: what is kept is the checksums
-// and the key changes, never the text. False with "line N: reason" in error for anything but
+// and the key changes, never the text; their memory grows with the lines read, whatever the
+// count says. False with "line N: reason" in error for anything but
 // a whole, well-formed replay; replay is then left as it was. Trailing spaces, fields apart by
 // more than one space, "\r\n" line ends and a last line without its end are taken.
 bool readReplay(const ReplaySource& source, Replay* replay, std::string* error);

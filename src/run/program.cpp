@@ -340,6 +340,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     CommandLine commandLine;
     int judgedScale = 1;
     *status = 0;
+    sysIgnoreFileSizeSignal();
     if (!readOptions(argc, argv, &commandLine, status)) return false;
     prepareFlashReport(&commandLine, &judgedScale);
     return fitsHome(commandLine, status) && prepareFiles(&commandLine, status) &&
@@ -367,7 +368,8 @@ int programFinish()
     if (!allFramesSaved() && status == 0) status = 1;
     status = finishReplay(theEngine, status);
     if (reportAnalyser != nullptr) {
-        int verdict = printFlashReport(*reportAnalyser, shownView != nullptr);
+        // The frames asked for: --frames, or the played replay's as many as it holds.
+        int verdict = printFlashReport(*reportAnalyser, shownView != nullptr, theEngine.frameLimit);
         if (status == 0) status = verdict;
     }
     return checkedOutput(status);

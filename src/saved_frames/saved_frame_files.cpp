@@ -14,8 +14,24 @@
 // folder sends elsewhere.
 struct NamedFrame {
     std::int64_t frame = 0;
-    std::string file;  // absolute, normal, links resolved
+    std::string file;     // absolute, normal, links resolved
+    bool linked = false;  // an existing file with other names (hard links), which may be other frames'
 };
+
+// Whether the file at path exists with more than one name (a hard link).
+static bool hardLinked(const std::string& path)
+{
+    std::error_code failure;
+    std::uintmax_t names = std::filesystem::hard_link_count(pathOfText(path), failure);
+    return !failure && names > 1;
+}
+
+// Two names of one file: the same resolved path, or, where both exist, the same file (a hard link).
+static bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code failure;
+    return a == b || std::filesystem::equivalent(pathOfText(a), pathOfText(b), failure);
+}
 
 static std::string framesClash(std::int64_t a, std::int64_t b, const std::string& file)
 {
@@ -144,15 +160,18 @@ static bool lookInFolder(const SavedFrameRange& run, const SavedFrameRange& reso
     if (!framesInFolder(run, &taken, error)) return false;
     bool deeper = run.pattern.after.find_first_of(separators) != std::string::npos;
     for (const TakenName& name : taken) {
-        if (name.regular && !deeper) continue;  // replaceable, and its own file
         std::string path = framePath(run.pattern, name.frame), file, reason;
+        bool linked = name.regular && hardLinked(path);
+        if (name.regular && !deeper && !linked) continue;  // replaceable, and its own file
         if (!replaceableFile(path.c_str(), &reason)) {
             *error = "cannot save frame " + std::to_string(name.frame) + ": " + reason;
             return false;
         }
         if ((name.link || deeper) && !resolvedFile(path, &file, error)) return false;
         if ((name.link || deeper) && file != framePath(resolved.pattern, name.frame)) {
-            named->push_back(NamedFrame{name.frame, file});
+            named->push_back(NamedFrame{name.frame, file, hardLinked(file)});
+        } else if (linked) {
+            named->push_back(NamedFrame{name.frame, framePath(resolved.pattern, name.frame), true});
         }
     }
     return true;
@@ -169,13 +188,16 @@ static bool checkSingles(std::vector<SavedFrame>* singles, std::vector<NamedFram
             !replaceablePath(saved.frame, saved.path, &file, error)) {
             return false;
         }
-        auto same = std::find_if(named->begin(), named->end(), [&](const NamedFrame& n) { return n.file == file; });
+        bool linked = hardLinked(file);
+        auto same = std::find_if(named->begin(), named->end(), [&](const NamedFrame& n) {
+            return n.file == file || (linked && n.linked && sameFile(n.file, file));
+        });
         if (same != named->end() && same->frame != saved.frame) {
             *error = framesClash(same->frame, saved.frame, file);
             return false;
         }
         if (same != named->end()) continue;
-        named->push_back(NamedFrame{saved.frame, file});
+        named->push_back(NamedFrame{saved.frame, file, linked});
         kept.push_back(saved);
     }
     *singles = kept;
@@ -188,6 +210,14 @@ static bool checkClashes(const std::vector<NamedFrame>& named, const std::vector
                          std::string* error)
 {
     std::map<std::string, std::int64_t> files;
+    // Names of one file through hard links: only files with several names are compared.
+    for (std::size_t a = 0; a < named.size(); ++a) {
+        for (std::size_t b = a + 1; b < named.size() && named[a].linked; ++b) {
+            if (!named[b].linked || named[a].frame == named[b].frame || !sameFile(named[a].file, named[b].file)) continue;
+            *error = framesClash(named[a].frame, named[b].frame, named[b].file) + " (a hard link of " + named[a].file + ")";
+            return false;
+        }
+    }
     for (const NamedFrame& frame : named) {
         auto [place, added] = files.emplace(frame.file, frame.frame);
         if (!added && place->second != frame.frame) {
@@ -211,13 +241,6 @@ static bool checkClashes(const std::vector<NamedFrame>& named, const std::vector
         }
     }
     return true;
-}
-
-// Two names of one file: the same resolved path, or, where both exist, the same file (a hard link).
-static bool sameFile(const std::string& a, const std::string& b)
-{
-    std::error_code failure;
-    return a == b || std::filesystem::equivalent(pathOfText(a), pathOfText(b), failure);
 }
 
 // A file of --play or --record against the frames and the other such files.
@@ -295,7 +318,11 @@ bool checkRunFiles(std::vector<RunFile>* files, std::vector<SavedFrame>* savedFr
     for (SavedFrameRange& run : *savedRanges) {
         bool single = false;
         if (!normaliseRun(&run, savedFrames, &single, error)) return false;
-        if (!single) runs.push_back(run);
+        // The same run given again is kept once: its frames are encoded and written once.
+        auto same = std::find_if(runs.begin(), runs.end(), [&](const SavedFrameRange& kept) {
+            return kept.first == run.first && kept.last == run.last && framePatternText(kept.pattern) == framePatternText(run.pattern);
+        });
+        if (!single && same == runs.end()) runs.push_back(run);
     }
     std::vector<NamedFrame> named;
     if (!checkSingles(savedFrames, &named, error)) return false;

@@ -22,7 +22,7 @@ struct RunFile {
 // cannot be made as its saving will make it (canReplaceFile: a folder missing or not ours to
 // write in, a name too long), for a run its first frame and the last it reaches (lastFrame, 0
 // when the run has no end). The same frame named twice for one file is harmless (a single
-// frame named twice is kept once). Runs of any length are checked without going through their
+// frame named twice is kept once, and so is a run given twice, under any spelling). Runs of any length are checked without going through their
 // names: only what exists in their folders is looked at. The program entry calls it before
 // the window and the first frame.
 bool checkRunFiles(std::vector<RunFile>* files, std::vector<SavedFrame>* savedFrames,

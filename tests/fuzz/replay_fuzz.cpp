@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Replay inPieces = replay;
     std::string piecesError;
     Pieces pieces{text, size % 8 + 1};
-    bool piecewise = readReplay(ReplaySource{&pieces, readPieces, 0}, &inPieces, &piecesError);
+    bool piecewise = readReplay(ReplaySource{&pieces, readPieces}, &inPieces, &piecesError);
     if (piecewise != parseReplay(text, &replay, &error) || piecesError != error) std::abort();
     if (!piecewise) {
         if (error.rfind("line ", 0) != 0 || replay.program != "before" || replay.checksums.size() != 1) std::abort();

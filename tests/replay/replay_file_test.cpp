@@ -135,11 +135,11 @@ TEST(ReplayFile, ReadsTheSameInPiecesAsWhole)
     Replay whole, pieces;
     std::string wholeError, piecesError;
     EXPECT_FALSE(parseReplay(text, &whole, &wholeError));
-    EXPECT_FALSE(readReplay(ReplaySource{&text, readBytePieces, 0}, &pieces, &piecesError));
+    EXPECT_FALSE(readReplay(ReplaySource{&text, readBytePieces}, &pieces, &piecesError));
     EXPECT_EQ(piecesError, wholeError);
     EXPECT_EQ(wholeError, "line 306: more lines than the 300 frames of the count");
     text = replayText(sampleReplay(300));
-    ASSERT_TRUE(readReplay(ReplaySource{&text, readBytePieces, 0}, &pieces, &piecesError)) << piecesError;
+    ASSERT_TRUE(readReplay(ReplaySource{&text, readBytePieces}, &pieces, &piecesError)) << piecesError;
     EXPECT_EQ(replayText(pieces), text);
 }
 
@@ -158,7 +158,7 @@ TEST(ReplayFile, AReadThatFailsIsNotTakenForTheEnd)
     std::string text = replayText(sampleReplay(20));
     Replay replay;
     std::string error;
-    EXPECT_FALSE(readReplay(ReplaySource{&text, readThenFail, 0}, &replay, &error));
+    EXPECT_FALSE(readReplay(ReplaySource{&text, readThenFail}, &replay, &error));
     EXPECT_NE(error.find("cannot be read on from here"), std::string::npos) << error;
 }
 
@@ -246,6 +246,62 @@ TEST(ReplayFile, LinesOfTheLongestLengthAreRead)
     }
 }
 
+// A recording with CRLF line ends whose line before the CR is of the longest length, padded with
+// spaces, and whose CR is at byte crAt: the lines before it are padded so that it falls there.
+static std::string crlfReplayWithLongLineAt(std::size_t crAt, std::int64_t frames)
+{
+    std::string text = replayText(sampleReplay(frames)), crlf;
+    std::size_t longStart = crAt - replayLineLimit;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        std::size_t next = crlf.size() + line.size() + 2;
+        // The line before the long one takes up what a whole line would overshoot.
+        if (crlf.size() < longStart && next + 30 > longStart) line.append(longStart - crlf.size() - line.size() - 2, ' ');
+        if (crlf.size() == longStart) line.append(replayLineLimit - line.size(), ' ');
+        crlf += line + "\r\n";
+    }
+    return crlf;
+}
+
+// The reader takes 64 KiB at a time: a line of the longest length whose CR ends one read (its LF
+// in the next), or falls just before or after that edge, is read as any other, from memory and
+// from a file.
+TEST(ReplayFile, ALongestCrlfLineAcrossTheReadersBufferEdgeIsRead)
+{
+    ScratchFolder scratch;
+    const std::size_t edge = std::size_t{64} << 10;
+    for (std::size_t crAt : {edge - 2, edge - 1, edge}) {
+        std::string text = crlfReplayWithLongLineAt(crAt, 3000);
+        ASSERT_EQ(text.substr(crAt, 2), "\r\n") << crAt;
+        ASSERT_EQ(text.rfind("\r\n", crAt - 1) + 2 + replayLineLimit, crAt) << "the line before the CR is of the longest length";
+        Replay fromText, fromFile;
+        std::string error;
+        EXPECT_TRUE(parseReplay(text, &fromText, &error)) << "CR at " << crAt << ": " << error;
+        EXPECT_EQ(fromText.checksums, sampleReplay(3000).checksums) << crAt;
+        std::string path = scratch.path + "/crlf.vrp";
+        std::ofstream(path, std::ios::binary) << text;
+        EXPECT_TRUE(readReplayFile(path, &fromFile, &error)) << "CR at " << crAt << ": " << error;
+        EXPECT_TRUE(replayText(fromFile) == replayText(sampleReplay(3000))) << "CR at " << crAt << ": the file read differs";
+    }
+}
+
+// A sparse file whose count is huge is read as far as its text goes: what is wrong is named at
+// its line (the NUL bytes where the text ends), with no memory taken for frames never read.
+TEST(ReplayFile, ASparseFileOfAHugeCountNamesItsNulBytes)
+{
+    ScratchFolder scratch;
+    std::string path = scratch.path + "/sparse.vrp";
+    std::string text = withFrames("9000000000000000000", "1 0000000000000001\n2 0000000000000002\n");
+    std::ofstream(path, std::ios::binary) << text;
+    std::filesystem::resize_file(path, std::uint64_t{1} << 40);  // a terabyte, apparently
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(readReplayFile(path, &replay, &error));
+    EXPECT_EQ(error, path + ": line 8: byte 1 is 0x00, which is not printable text");
+}
+
 // Whatever stops the file from being read is named with the system's reason.
 TEST(ReplayFile, AFileThatCannotBeReadIsNamedWithTheReason)
 {
@@ -284,6 +340,20 @@ TEST(ReplayFile, WrittenFileReadsBackAndAFailedWriteKeepsTheOldOne)
     Replay read;
     ASSERT_TRUE(readReplayFile(path, &read, &error)) << error;
     EXPECT_EQ(read.checksums, sampleReplay(20).checksums);
+    // The writer writes 4,096 frames at a time: more than two blocks, with keys that change on
+    // each side of every block's edge, read back whole.
+    Replay blocks = sampleReplay(8300);
+    for (std::int64_t edge : {4096, 8192}) {
+        for (std::int64_t frame = edge - 2; frame <= edge + 2; ++frame) blocks.changes.push_back({frame, 0x1E, (frame % 2 == 0) == (edge == 4096)});  // A
+    }
+    blocks.changes.push_back({8300, 0x1E, true});
+    std::stable_sort(blocks.changes.begin(), blocks.changes.end(),
+                     [](const ReplayKeyChange& a, const ReplayKeyChange& b) { return a.frame < b.frame; });
+    std::string longer = scratch.path + "/longer.vrp";
+    ASSERT_TRUE(writeReplayFile(longer, blocks, &error)) << error;
+    ASSERT_TRUE(readReplayFile(longer, &read, &error)) << error;
+    EXPECT_TRUE(replayText(read) == replayText(blocks)) << "the file read back differs from what was written";
+    EXPECT_TRUE(contentsOf(longer) == replayText(blocks)) << "the file is not the replay's text";
     EXPECT_FALSE(writeReplayFile(scratch.path, sampleReplay(20), &error));  // a folder is never replaced
     EXPECT_EQ(contentsOf(path), replayText(sampleReplay(20)));
 }

@@ -243,6 +243,58 @@ TEST_F(SaveFrame, AFailedWriteLeavesTheOldFileByteForByte)
     }
 }
 
+// Hard links are names of one file: two frames saved to them clash, whether single frames or
+// frames of runs, as a frame and --record do.
+TEST_F(SaveFrame, FramesSavedToHardLinkedNamesClash)
+{
+    const fs::path out = scratch / "out";
+    std::ofstream(out / "a.png") << "old";
+    fs::create_hard_link(out / "a.png", out / "b.png");
+    fs::create_hard_link(out / "a.png", out / "run2.png");
+    std::ofstream(out / "c.png") << "old";
+    fs::create_hard_link(out / "c.png", out / "pair1.png");
+    fs::create_hard_link(out / "c.png", out / "pair2.png");
+    const struct {
+        std::vector<std::string> options;
+        const char* frames;  // "frames 1 and 2", as the refusal names them
+    } cases[] = {
+        {{"--save-frame", "1:out/a.png", "--save-frame", "2:out/b.png"}, "frames 1 and 2"},
+        {{"--save-frames", "1-2:out/pair%d.png"}, "frames 1 and 2"},
+        {{"--save-frame", "1:out/b.png", "--save-frames", "2-3:out/run%d.png"}, "frames 1 and 2"},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "3"};
+        arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+        ProgramRun refused = run(arguments);
+        EXPECT_EQ(refused.status, 2) << test.options[1] << ": " << refused.errors;
+        EXPECT_EQ(refused.errors.find(std::string("vortan: ") + test.frames + " would both be saved to "), 0u)
+            << test.options[1] << ": " << refused.errors;
+        EXPECT_EQ(refused.out, "");
+    }
+    EXPECT_EQ(bytesOf(out / "a.png"), "old");
+    EXPECT_EQ(bytesOf(out / "c.png"), "old");
+}
+
+// The same run given several times, under several spellings, is saved once: one failed write
+// of each frame, one line of what was not saved.
+TEST_F(SaveFrame, IdenticalRunsAreSavedOnce)
+{
+    RunSettings fullDisk;
+    fullDisk.fileSizeLimit = 1000;  // a frame of the probe takes about 1,500 bytes
+    ProgramRun failed = runWith({"--headless", "--frames", "2", "--save-frames", "1-2:out/frame%d.png", "--save-frames",
+                                 "1-2:out/./frame%d.png", "--save-frames", "1-2:" + (scratch / "out" / "frame%d.png").string()},
+                                fullDisk);
+    EXPECT_EQ(failed.status, 1) << failed.errors;
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = failed.errors.find(text); at != std::string::npos; at = failed.errors.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Couldnt write frame 1 to "), 1u) << failed.errors;
+    EXPECT_EQ(count("Couldnt write frame 2 to "), 1u) << failed.errors;
+    EXPECT_EQ(count("2 of frames 1-2 were not saved to "), 1u) << failed.errors;
+}
+
 // What stands in a frame's way is named: what a link leads to (a pipe for /dev/stdout into
 // one), and the whole pattern that cannot be made absolute from a working folder now gone.
 TEST_F(SaveFrame, RefusalsSayWhy)

@@ -1,6 +1,10 @@
 // The program's flash report on frames of known answer and on the demo, and the smoothed view
 // that changes what is shown and nothing else.
 #include <algorithm>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +30,12 @@ static std::string lastLine(const std::string& text)
     if (end == std::string::npos) return "";
     std::size_t start = text.rfind('\n', end);
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+static std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The share (in percent) that the last line gives for a rule ("general" or "red").
@@ -100,7 +110,7 @@ TEST(FlashReport, FilesThatCannotBeJudged)
     std::string pattern = (folder / "%02d.png").string();
     ProgramRun missing = vortan({"--flash-report-files", "1-91:" + pattern});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.errors.find("cannot read frame 91 from " + (folder / "91.png").string()), std::string::npos) << missing.errors;
+    EXPECT_EQ(missing.errors, "vortan: cannot read frame 91 from " + (folder / "91.png").string() + ": No such file or directory\n");
     std::vector<std::uint32_t> small(10 * 10, 0xFF000000u);
     std::string error;
     ASSERT_TRUE(writePng((folder / "03.png").c_str(), small.data(), 10, 10, 40, &error)) << error;
@@ -113,6 +123,45 @@ TEST(FlashReport, FilesThatCannotBeJudged)
     ProgramRun noFrames = vortan({"--flash-report", "--data", VORTAN_ASSETS});
     EXPECT_EQ(noFrames.status, 2);
     EXPECT_NE(noFrames.errors.find("--flash-report needs --frames or --play"), std::string::npos) << noFrames.errors;
+}
+
+// A frame that is not a regular file is refused at once (a FIFO would wait for a writer), a
+// picture larger than a screen before its pixels take memory, a damaged one with what is wrong:
+// one line each, naming the file once, even when its name holds a newline.
+TEST(FlashReport, FramesFromOutsideAreRefusedWithTheirFault)
+{
+    ScratchFolder scratch;
+    fs::path folder = fs::path(scratch.path) / "new\nline";
+    fs::create_directory(folder);
+    writeSequence({"", 0xFF000000u, 0xFFFFFFFFu, 6, false, 1, 1}, folder);
+    const std::string shownFolder = scratch.path + "/new\\nline";
+    fs::remove(folder / "02.png");
+    ASSERT_EQ(mkfifo((folder / "02.png").c_str(), 0644), 0);
+    fs::create_directory(folder / "92.png");
+    std::vector<std::uint32_t> wide(8193, 0xFF000000u);
+    std::string error;
+    ASSERT_TRUE(writePng((folder / "93.png").c_str(), wide.data(), 8193, 1, 8193 * 4, &error)) << error;
+    std::string damaged = contents(folder / "01.png");
+    damaged[damaged.size() - 20] ^= 0x01;  // in the last chunk of the picture's data
+    std::ofstream(folder / "94.png", std::ios::binary) << damaged;
+    const struct {
+        int frame;
+        const char* reason;
+    } cases[] = {
+        {2, "not a regular file but a FIFO"},
+        {92, "not a regular file but a directory"},
+        {93, "a picture of 8193x1 pixels: frames of at most 8192x8192 are read"},
+        {94, "its picture's compressed data is damaged (IDAT stream error)"},
+    };
+    for (const auto& test : cases) {
+        std::string range = std::to_string(test.frame) + "-" + std::to_string(test.frame) + ":";
+        ProgramRun run = vortan({"--flash-report-files", range + (folder / "%02d.png").string()});
+        EXPECT_EQ(run.status, 2) << test.frame;
+        char name[16];
+        std::snprintf(name, sizeof name, "/%02d.png: ", test.frame);
+        EXPECT_EQ(run.errors, "vortan: cannot read frame " + std::to_string(test.frame) + " from " + shownFolder + name + test.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // The background flashes over nearly every field, and its saturated reds over most of one: the
@@ -166,12 +215,6 @@ TEST(FlashReport, TheReducedViewPassesAtEveryRateAndScale)
     }
 }
 
-static std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The names of the --bench report's lines ("background", "present", ...).
 static std::vector<std::string> benchLines(const std::string& out)
 {
@@ -211,4 +254,61 @@ TEST(FlashReport, ReducedFlashingChangesNeitherSavedFramesNorReplaysNorTheBench)
     std::vector<std::string> plainBench = benchLines(runs[0]);
     plainBench.push_back("view");  // the view's own cost, and only that, is added
     EXPECT_EQ(benchLines(runs[1]), plainBench) << runs[1];
+}
+
+// A report cut short by a signal judged only some of the frames asked for: it never passes, says
+// how many it judged of how many, and ends with status 1, whatever those frames showed.
+TEST(FlashReport, AReportCutShortByASignalIsIncomplete)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchFolder scratch;
+        std::string frame = scratch.path + "/20.png";
+        StartedProgram started;
+        startProgram(VORTAN_PROGRAM,
+                     {"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames", "1000000", "--save-frame",
+                      "20:" + frame},
+                     {}, &started);
+        ASSERT_GT(started.pid, 0);
+        // The signal comes once frame 20 has been judged and written, however slow the build.
+        for (int wait = 0; wait < 1200 && !fs::exists(frame); ++wait) usleep(50000);
+        kill(started.pid, signal);
+        ProgramRun run = finishProgram(&started);
+        EXPECT_EQ(run.status, 1) << signal << "\n" << run.out << run.errors;
+        std::string last = lastLine(run.out);
+        EXPECT_EQ(last.rfind("flash: incomplete: ", 0), 0u) << signal << ": " << last;
+        EXPECT_NE(last.find(" of 1000000 frames judged"), std::string::npos) << last;
+        EXPECT_GE(std::atoll(last.c_str() + std::min<std::size_t>(19, last.size())), 20) << last;
+        EXPECT_EQ(run.out.find("flash: pass"), std::string::npos) << run.out;
+    }
+}
+
+// A run that fails for another reason fails whatever the flash report's verdict: a recording
+// that cannot be written (a file-size limit) under a report that passes; a played replay whose
+// frame 100 differs, which ends the run there and leaves the report incomplete.
+TEST(FlashReport, ARunThatFailsOtherwiseFailsAReportThatPasses)
+{
+    ScratchFolder scratch;
+    std::string recorded = scratch.path + "/run.vrp", spoilt = scratch.path + "/spoilt.vrp";
+    RunSettings fullDisk;
+    fullDisk.fileSizeLimit = 1000;  // 120 frames take about 3,000 bytes
+    ProgramRun unwritten = runProgram(VORTAN_PROGRAM, {"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames",
+                                                       "120", "--record", recorded}, fullDisk);
+    EXPECT_EQ(lastLine(unwritten.out).rfind("flash: pass: ", 0), 0u) << unwritten.out;
+    EXPECT_NE(unwritten.errors.find("the replay was not written to " + recorded), std::string::npos) << unwritten.errors;
+    EXPECT_NE(unwritten.errors.find(": File too large\n"), std::string::npos)
+        << unwritten.errors;
+    EXPECT_EQ(unwritten.status, 1) << unwritten.out << unwritten.errors;
+
+    ProgramRun record = vortan({"--headless", "--data", VORTAN_ASSETS, "--frames", "120", "--record", recorded});
+    ASSERT_EQ(record.status, 0) << record.errors;
+    std::string text = contents(recorded);
+    std::size_t line = text.find("\n100 ");
+    ASSERT_NE(line, std::string::npos);
+    std::size_t digit = line + 5 + 4;
+    text[digit] = text[digit] == '0' ? '1' : '0';
+    std::ofstream(spoilt, std::ios::binary) << text;
+    ProgramRun played = vortan({"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--play", spoilt});
+    EXPECT_EQ(lastLine(played.out).rfind("flash: incomplete: 100 of 120 frames judged", 0), 0u) << played.out;
+    EXPECT_NE(played.errors.find("replay: frame 100 differs"), std::string::npos) << played.errors;
+    EXPECT_EQ(played.status, 1) << played.out << played.errors;
 }

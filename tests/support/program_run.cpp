@@ -69,7 +69,8 @@ static bool confine()
         struct rlimit limit;
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = static_cast<rlim_t>(settings.fileSizeLimit);
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        // As a shell's ulimit -f leaves it: the signal ends the program unless it ignores it.
+        signal(SIGXFSZ, SIG_DFL);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     if (settings.confined && !confine()) _exit(cannotConfine);

@@ -27,7 +27,7 @@ struct RunSettings {
     std::vector<std::string> environment;  // NAME=value entries added to (or replacing) the test's
     bool display = true;                   // false: DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
     std::string output;                    // a file for standard output; empty: it is kept for the run
-    long long fileSizeLimit = -1;          // the most bytes a written file may reach, as on a full disk
+    long long fileSizeLimit = -1;          // the most bytes a written file may reach (ulimit -f, SIGXFSZ as by default)
     bool confined = false;                 // as root: bound by file permissions as anyone else is
     int deadlineSeconds = programDeadlineSeconds;  // the wait for its end (finishProgram)
 };

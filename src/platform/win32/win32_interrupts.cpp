@@ -42,6 +42,8 @@ void sysCatchInterrupts()
     std::atexit(markFinished);
 }
 
+void sysIgnoreFileSizeSignal() {}  // Windows has no such signal: a write past a quota fails
+
 bool takeInterrupt() { return pendingInterrupt.exchange(0) != 0; }
 
 bool interruptPending() { return pendingInterrupt.load() != 0; }
