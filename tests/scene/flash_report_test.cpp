@@ -108,7 +108,8 @@ TEST(FlashReport, FilesThatCannotBeJudged)
     fs::path folder(scratch.path);
     writeSequence({"", 0xFF000000u, 0xFFFFFFFFu, 6, false, 1, 1}, folder);
     std::string pattern = (folder / "%02d.png").string();
-    ProgramRun missing = vortan({"--flash-report-files", "1-91:" + pattern});
+    // Quiet: the progress lines before it aside, the message is the whole of standard error.
+    ProgramRun missing = vortan({"--flash-report-files", "1-91:" + pattern, "--quiet"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.errors, "vortan: cannot read frame 91 from " + (folder / "91.png").string() + ": No such file or directory\n");
     std::vector<std::uint32_t> small(10 * 10, 0xFF000000u);
