@@ -164,18 +164,19 @@ deb.CarriesTheLicencesTheInventoryGivesIt() {
   "$top/tools/licences.sh" deb "$package"
 }
 
-# The page's licences as the inventory gives them, in a folder of their own.
+# The page's licences as the inventory gives them, in a folder of their own, each named .txt as
+# the page serves them.
 webLicences() {
   local folder=$1 file
   mkdir -p "$folder/LICENSES"
-  for file in $(licenceFilesOf web); do cp "$top/$file" "$folder/$file"; done
+  for file in $(licenceFilesOf web); do cp "$top/$file" "$folder/${file%.txt}.txt"; done
 }
 
 licences.TheCheckFindsALicenceMissingChangedOrLeftBehind() {
   local cases=(
     "whole|true"
     "of musl missing|rm LICENSES/musl.txt"
-    "of Vortan missing|rm LICENSE"
+    "of Vortan missing|rm LICENSE.txt"
     "of xxHash changed|echo 'and more' >> LICENSES/xxhash.txt"
     "of the old face left behind|echo 'GNU GENERAL PUBLIC LICENSE Version 2' > LICENSES/GPL-2.txt"
   )

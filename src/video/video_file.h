@@ -46,7 +46,7 @@ public:
     std::int64_t frames() const { return added; }
 
 private:
-    VideoEncoding* encoding = nullptr;
+    [[maybe_unused]] VideoEncoding* encoding = nullptr;  // unused where this build writes no videos
     std::int64_t added = 0;
 };
 
