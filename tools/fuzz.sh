@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the file readers (pictures, models, replays, PNG frames): builds their libFuzzer targets with clang, AddressSanitizer and
+# Fuzzes the file readers (pictures, models, replays, PNG frames) and the link reader: builds their libFuzzer targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/, then runs each over its seed corpus in
 # tests/fuzz/corpus/ plus SECONDS (default 60) of new inputs. New inputs, logs and any crash
 # go to build-fuzz/scratch/, never into the tree; a crash ends the script with status 1.
@@ -12,7 +12,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
   exit 2
 fi
 build="$top/build-fuzz"
-targets=(bitmap plg plg_fields png replay)
+targets=(bitmap plg plg_fields png replay run_link)
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
@@ -31,6 +31,7 @@ for target in "${targets[@]}"; do
     plg) maxLength=2048 ;;
     plg_fields) maxLength=256 ;;
     replay) maxLength=2048 ;;
+    run_link) maxLength=1024 ;;
     png) maxLength=4096 ;;
   esac
   log="$scratch/last-run.log"

@@ -25,6 +25,20 @@ std::uint64_t pictureChecksum(const BackBuffer& picture)
     return hashPicture(picture);
 }
 
+std::uint64_t framesDigestStep(std::uint64_t digest, std::uint64_t checksum)
+{
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(checksum >> (8 * i));
+    return XXH3_64bits_withSeed(bytes, sizeof bytes, digest);
+}
+
+std::uint64_t framesDigest(const std::vector<std::uint64_t>& checksums)
+{
+    std::uint64_t digest = 0;
+    for (std::uint64_t checksum : checksums) digest = framesDigestStep(digest, checksum);
+    return digest;
+}
+
 static bool fileChecksum(const char* path, std::uint64_t* checksum, std::string* error)
 {
     RegularFile file(path);

@@ -14,6 +14,12 @@ std::uint64_t pictureChecksum(const BackBuffer& picture);
 // The same checksum of count bytes already in that order.
 std::uint64_t bytesChecksum(const void* bytes, std::size_t count);
 
+// One step of the digest of a run's frames: XXH3-64 of the frame's checksum as eight
+// little-endian bytes, seeded with the digest of the frames before it (0 before the first).
+std::uint64_t framesDigestStep(std::uint64_t digest, std::uint64_t checksum);
+// The digest of all these frames' checksums, frame 1 first.
+std::uint64_t framesDigest(const std::vector<std::uint64_t>& checksums);
+
 // The digest of the scene's asset files (paths against the working directory, in the scene's
 // order): XXH3-64 of their XXH3-64 checksums, each as eight little-endian bytes. False with
 // the reason in error when one cannot be read.

@@ -28,10 +28,34 @@ void ReplayRun::recordKeys(std::int64_t frame, const std::uint8_t keyState[256])
     }
 }
 
+std::int64_t ReplayRun::playedFrames() const
+{
+    return linked ? linkFrames : static_cast<std::int64_t>(played.checksums.size());
+}
+
+// A link's frame: taken into the digest when it is the next one; the last one judges them all.
+bool ReplayRun::checkLinkedFrame(std::int64_t frame, std::uint64_t checksum)
+{
+    if (differingFrame != 0 || frame != checkedFrames + 1 || frame > linkFrames) return true;
+    drawnDigest = framesDigestStep(drawnDigest, checksum);
+    checkedFrames = frame;
+    if (frame < linkFrames || drawnDigest == linkDigest) return true;
+    differingFrame = frame;
+    std::fprintf(stderr, "replay: the frames differ from the link's: their digest is %016" PRIx64 ", the link's %016" PRIx64
+                 " (a link carries one digest of all frames: the replay file names the first frame that differs)\n",
+                 drawnDigest, linkDigest);
+    if (played.program != program) {
+        std::fprintf(stderr, "replay: it was recorded by vortan %s; this is vortan %s\n", played.program.c_str(), program.c_str());
+    }
+    std::fflush(stderr);
+    return false;
+}
+
 bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
 {
     std::uint64_t checksum = pictureChecksum(picture);
     if (recording) recorded.checksums.push_back(checksum);
+    if (playing && linked) return checkLinkedFrame(frame, checksum);
     if (!playing || differingFrame != 0 || frame < 1 || static_cast<std::uint64_t>(frame) > played.checksums.size()) return true;
     std::uint64_t expected = played.checksums[static_cast<std::size_t>(frame - 1)];
     checkedFrames = frame;

@@ -21,6 +21,15 @@ struct ReplayRun {
     std::int64_t differingFrame = 0;  // the first frame that differed, 0 while none has
     std::int64_t checkedFrames = 0;   // frames compared so far
     std::string program;              // this program's version, named when a played frame differs
+    // --play-link: played has no checksum of each frame; the digest of all of them stands for
+    // them, checked once the last frame is drawn.
+    bool linked = false;
+    std::int64_t linkFrames = 0;       // the link's frame count
+    std::uint64_t linkDigest = 0;      // the link's digest of its frames' checksums
+    std::uint64_t drawnDigest = 0;     // the same digest of the frames drawn so far (checkedFrames)
+
+    // How many frames the played run has.
+    std::int64_t playedFrames() const;
 
     // Played: the replay's keys of the frame (counted from 1) replace the device's.
     void playKeys(std::int64_t frame, std::uint8_t keyState[256]);
@@ -28,8 +37,13 @@ struct ReplayRun {
     // taken its own keys (P, Pause) out of the state, so that they stay out of the recording.
     void recordKeys(std::int64_t frame, const std::uint8_t keyState[256]);
     // Takes the checksum of the frame about to be presented; false when it is the first that
-    // differs from the played one (its line is written to standard error then).
+    // differs from the played one (its line is written to standard error then). A link's frames
+    // are taken into their digest in order, each once; false at its last frame when the digest
+    // differs.
     bool checkFrame(std::int64_t frame, const BackBuffer& picture);
+
+private:
+    bool checkLinkedFrame(std::int64_t frame, std::uint64_t checksum);
 };
 
 // The run of this program, when --play or --record was given.

@@ -141,6 +141,18 @@ static const std::vector<OptionRule> rules = {
      .kind = ValueKind::name,
      .excludes = {{"--hold", "--play takes the keys from the replay: give one of --play and --hold"}},
      .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->play = v; return true; }},
+    {.name = "--play-link", .shape = "TEXT",
+     .help = "play the run of a link (the page's Copy link: its whole address or\n"
+             "the TEXT of its run=TEXT), its frames checked against its digest",
+     .kind = ValueKind::name,
+     .excludes = {{"--hold", "--play-link takes the keys from the link: give one of --play-link and --hold"},
+                  {"--play", "give one of --play and --play-link"}},
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->playLink = v; return true; }},
+    {.name = "--print-link", .shape = "FILE",
+     .help = "print the run part (run=TEXT) of a link to the replay in FILE and exit",
+     .kind = ValueKind::name,
+     .onlyWith = {"--print-link"},  // goes with no other option
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->printLink = v; return true; }},
     {.name = "--reduce-flashing",
      .help = "show a smoothed view that flashes less (60 frames a second\n"
              "in a window unless --fps says otherwise); --no-reduce-flashing\n"
@@ -158,7 +170,7 @@ static const std::vector<OptionRule> rules = {
              "status 0 when they pass, 1 when they fail",
      .excludes = {{"--fullscreen", "--flash-report judges full screen at its factor: give it with --scale"},
                   {"--freeze", "--flash-report draws every frame: --freeze does not go with it"}},
-     .needsOneOf = {"--frames", "--play"},
+     .needsOneOf = {"--frames", "--play", "--play-link"},
      .take = setFlag<&CommandLine::flashReport>},
     {.name = "--flash-report-files", .shape = "A-B:PATTERN",
      .help = "judge frames A to B read from PNG files named as --save-frames\n"

@@ -23,6 +23,8 @@ struct CommandLine {
     int scale = 1;              // --scale
     bool fullScreen = false;    // --fullscreen
     std::string play;           // --play: a replay to play, empty for none
+    std::string playLink;       // --play-link: a link whose run to play, empty for none
+    std::string printLink;      // --print-link: a replay whose link to print, empty for none
     std::string record;         // --record: where to write the run's replay, empty for nowhere
     bool reduceFlashing = false;       // --reduce-flashing: show the smoothed view
     bool reduceFlashingGiven = false;  // --reduce-flashing or --no-reduce-flashing was given

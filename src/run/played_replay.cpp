@@ -1,6 +1,7 @@
 // Setting up a run that plays or records a replay, and its verdict at the end.
 #include "run/played_replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -8,21 +9,42 @@
 #include "host/error.h"
 #include "replay/replay_checksum.h"
 #include "replay/replay_run.h"
+#include "replay/run_link.h"
 #include "run/command_line.h"
 #include "run/version.h"
 
-int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
+// The replay of --play or the run of --play-link, into run; false after saying why not.
+static bool readPlayed(const CommandLine& commandLine, ReplayRun* run, std::string* name)
 {
     std::string error;
-    ReplayRun& run = replayRun;
-    if (commandLine.play.empty()) return 0;
-    if (!readReplayFile(commandLine.play, &run.played, &error)) {
-        std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
-        return 2;
+    if (!commandLine.playLink.empty()) {
+        RunLink link;
+        *name = "the link";
+        if (!readRunLink(commandLine.playLink, &link, &error)) {
+            std::fprintf(stderr, "vortan: replay link: %s\n", error.c_str());
+            return false;
+        }
+        run->played = std::move(link.replay);
+        run->linked = true;
+        run->linkFrames = link.frames;
+        run->linkDigest = link.framesDigest;
+        return true;
     }
-    auto count = static_cast<std::int64_t>(run.played.checksums.size());
+    *name = commandLine.play;
+    if (readReplayFile(commandLine.play, &run->played, &error)) return true;
+    std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
+    return false;
+}
+
+int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
+{
+    std::string error, name;
+    ReplayRun& run = replayRun;
+    if (commandLine.play.empty() && commandLine.playLink.empty()) return 0;
+    if (!readPlayed(commandLine, &run, &name)) return 2;
+    std::int64_t count = run.playedFrames();
     if (*lastFrame == 0 || *lastFrame > count) {
-        if (!savedFramesWithin(commandLine, count, "the last frame of " + commandLine.play, &error)) {
+        if (!savedFramesWithin(commandLine, count, "the last frame of " + name, &error)) {
             std::fprintf(stderr, "vortan: %s\n", error.c_str());
             return 2;
         }
@@ -38,7 +60,7 @@ void startReplayRun(const CommandLine& commandLine, const std::string& recordPat
     run.holdDifference = !commandLine.headless;
     run.program = programVersion();
     if (run.playing) {
-        auto count = static_cast<std::int64_t>(run.played.checksums.size());
+        std::int64_t count = run.playedFrames();
         if (engine->frameLimit == 0 || engine->frameLimit > count) engine->frameLimit = count;
     }
     if (!recordPath.empty()) {
@@ -74,14 +96,36 @@ void checkReplayAssets(const std::vector<std::string>& assets)
 static int playVerdict(std::int64_t presentedFrames, std::int64_t wanted)
 {
     const ReplayRun& run = replayRun;
-    auto count = static_cast<std::int64_t>(run.played.checksums.size());
+    std::int64_t count = run.playedFrames();
     if (run.differingFrame != 0) return 1;
+    // A link's frames are judged by their digest, which only its last frame completes.
+    if (run.linked && (presentedFrames < count || run.checkedFrames < count)) {
+        std::fprintf(stderr, "replay: ended after %" PRId64 " of %" PRId64 " frames; a link's frames are judged together at its last\n",
+                     std::min(presentedFrames, run.checkedFrames), count);
+        return 1;
+    }
     if (presentedFrames < wanted || run.checkedFrames < wanted) {
         std::fprintf(stderr, "replay: ended after %" PRId64 " of %" PRId64 " frames, which were equal\n", run.checkedFrames, count);
         return 1;
     }
     if (wanted == count) std::printf("replay: %" PRId64 " frames, all equal\n", count);
     if (wanted != count) std::printf("replay: %" PRId64 " of %" PRId64 " frames, all equal\n", wanted, count);
+    return 0;
+}
+
+int printRunLink(const std::string& path)
+{
+    Replay replay;
+    std::string error, text;
+    if (!readReplayFile(path, &replay, &error)) {
+        std::fprintf(stderr, "vortan: replay %s\n", error.c_str());
+        return 2;
+    }
+    if (!runLinkText(replay, runLinkLimit - runLinkAddressRoom, &text, &error)) {
+        std::fprintf(stderr, "vortan: no link to %s: %s\n", path.c_str(), error.c_str());
+        return 2;
+    }
+    std::printf("%.*s=%s\n", static_cast<int>(runLinkParameter.size()), runLinkParameter.data(), text.c_str());
     return 0;
 }
 

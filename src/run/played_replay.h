@@ -8,7 +8,7 @@
 struct CommandLine;
 struct Engine;
 
-// Reads --play's replay (from the working directory, before any other is entered), if any,
+// Reads --play's replay or --play-link's run (from the working directory, before any other is entered), if any,
 // and lowers lastFrame (the run's last frame, 0 for none) to its length, where frames to save
 // must fit. Returns 0, or 2 after writing why the replay cannot be played to standard error.
 int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame);
@@ -18,6 +18,9 @@ void startReplayRun(const CommandLine& commandLine, const std::string& recordPat
 // After the assets (files, as the program's parts name them) are loaded: throws Err when a played
 // replay was made with other assets, and notes their digest for a recording.
 void checkReplayAssets(const std::vector<std::string>& assets);
+// --print-link: prints the run part of a link to the replay file at path ("run=TEXT"), room
+// left for the page's address before it; 0, or 2 after saying why there is none.
+int printRunLink(const std::string& path);
 // After the run on engine: writes the verdict of a played replay (up to the engine's frame
 // limit) and the recorded file; returns the status, made 1 by a difference, a replay not played
 // to its end or a file not written.

@@ -213,7 +213,7 @@ static std::chrono::steady_clock::time_point loopStart;
 // (which Wine without a window manager makes last two seconds).
 static std::chrono::steady_clock::time_point lastFrameTime;
 
-// The command line read, and the runs that end with it: --help, --version and
+// The command line read, and the runs that end with it: --help, --version, --print-link and
 // --flash-report-files. False when the program is done, with its status.
 static bool readOptions(int argc, char** argv, CommandLine* commandLine, int* status)
 {
@@ -224,6 +224,8 @@ static bool readOptions(int argc, char** argv, CommandLine* commandLine, int* st
         if (commandLine->help) printUsage(stdout);
         if (!commandLine->help) std::printf("vortan %s\n", programVersion());
         *status = checkedOutput(0);
+    } else if (!commandLine->printLink.empty()) {
+        *status = checkedOutput(printRunLink(commandLine->printLink));
     } else if (commandLine->flashReportFiles) {
         *status = checkedOutput(runFlashReportFiles(*commandLine));
     } else {
