@@ -73,7 +73,7 @@ struct OptionRule {
     bool repeatable = false;     // may be given more than once; each value adds up
     bool needsWindow = false;    // refused with --headless
     std::vector<Exclusion> excludes = {};
-    std::vector<const char*> onlyWith = {};  // when not empty: no other option goes with it
+    std::vector<const char*> onlyWith = {};  // when not empty: no other option goes with it (itself alone: none)
     std::vector<const char*> needsOneOf = {};  // when not empty: one of these must be given with it
     // Puts the value (empty for one that takes none), already of the right form for a number,
     // into the command line; false for a bad one.

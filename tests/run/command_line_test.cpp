@@ -249,7 +249,7 @@ TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverRe
         {{"--fullscreen", "--scale", "1"}, ""},
         {{"--flash-report", "--frames", "3", "--fullscreen"}, "--flash-report judges full screen at its factor: give it with --scale"},
         {{"--flash-report", "--frames", "3", "--freeze", "2"}, "--flash-report draws every frame: --freeze does not go with it"},
-        {{"--flash-report", "--scale", "2"}, "--flash-report needs --frames or --play"},
+        {{"--flash-report", "--scale", "2"}, "--flash-report needs --frames or --play or --play-link"},
         {{"--flash-report", "--play", "a.vrp", "--scale", "2"}, ""},
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--scale", "2", "--reduce-flashing"}, ""},
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--frames", "3"}, "--frames does not go with --flash-report-files"},
@@ -478,6 +478,7 @@ TEST(CommandLineParser, EveryRuleOfTheTableIsKeptEitherWayRound)
             }
         }
         for (const char* with : rule.onlyWith) {
+            if (std::string(with) == rule.name) continue;  // only with itself: with no other
             std::vector<std::string> arguments = given(rule);
             for (const std::string& part : given(ruleNamed(with))) arguments.push_back(part);
             EXPECT_TRUE(parseGiven(arguments, &error)) << rule.name << " with " << with << ": " << error;
