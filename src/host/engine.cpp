@@ -196,7 +196,7 @@ static void showFrame(Engine* engine)
     BackBuffer& buffer = *engine->graphics.backBuffer;
     if (engine->flashView != nullptr) {
         phaseTimer.start();
-        engine->flashView->show(buffer.words, buffer.width, buffer.height, buffer.pitch);
+        engine->flashView->show(buffer.words, buffer.width, buffer.height, buffer.pitch, engine->textOverlay.layer());
         phaseTimer.mark(phaseView);
     }
     if (engine->flashAnalyser != nullptr) engine->flashAnalyser->addFrame(buffer.words, buffer.pitch);
@@ -211,6 +211,8 @@ void Engine::drawFrame(FrameCallback frameCallback)
     if (replay != nullptr) replay->recordKeys(frame, input.keyboard.keyState);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
+    textOverlay.keepsLayer = flashView != nullptr;  // the view shows the status line as drawn
+    textOverlay.forgetLayer();
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
     if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, frame);

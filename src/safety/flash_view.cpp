@@ -39,7 +39,12 @@ float flashViewShareOfAFrame(int framesPerSecond)
     return static_cast<float>(1.0 - std::pow(1.0 - static_cast<double>(flashViewShareOfASixtieth), sixtieths));
 }
 
-FlashView::FlashView(int framesPerSecond) : share(flashViewShareOfAFrame(framesPerSecond)), wide(cpuHasAvx2()) {}
+FlashView::FlashView(int framesPerSecond)
+    : share(flashViewShareOfAFrame(framesPerSecond)),
+      wide(cpuHasAvx2()),
+      keptInterval(std::max(1, (framesPerSecond + flashViewKeptLayerTakes - 1) / flashViewKeptLayerTakes))
+{
+}
 
 // One channel: its first stage moves towards the drawn byte's linear value, its second
 // (shown[24], three channels of eight pixels on) towards the first; gives the byte nearest to
@@ -119,7 +124,20 @@ void FlashView::showRow(std::uint32_t* row, int width, std::size_t first, float 
     showRowPortable(row, width, first, shown.data(), step);
 }
 
-void FlashView::show(std::uint32_t* words, int width, int height, int pitch)
+// A row of the kept band: the layer's pixels (changed by it, and by nothing after it) go back
+// to the words under them, so that the view smooths what is under the layer; taken, they are
+// kept as drawn.
+void FlashView::takeKeptRow(std::uint32_t* row, std::size_t first, const std::uint32_t* under, const std::uint32_t* drawn,
+                            bool take)
+{
+    for (int x = 0; x < width; ++x) {
+        if (drawn[x] == under[x] || row[x] != drawn[x]) continue;
+        if (take) keptPixels.push_back(KeptPixel{first + static_cast<std::size_t>(x), drawn[x] | 0xFF000000u});
+        row[x] = under[x];
+    }
+}
+
+void FlashView::show(std::uint32_t* words, int width, int height, int pitch, const KeptLayer& kept)
 {
     const std::size_t pitchWords = static_cast<std::size_t>(pitch / 4);
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -129,10 +147,24 @@ void FlashView::show(std::uint32_t* words, int width, int height, int pitch)
         this->height = height;
         shown.assign((pixels + flashViewBlock - 1) / flashViewBlock * flashViewBlockFloats, 0.0f);
     }
+    bool take = fresh || ++framesSinceTaken >= keptInterval;
+    if (take) {
+        framesSinceTaken = 0;
+        keptPixels.clear();
+    }
+    const int keptTop = std::clamp(kept.top, 0, height);
+    const int keptBottom = kept.under != nullptr && kept.drawn != nullptr ? std::clamp(kept.top + kept.rows, keptTop, height) : keptTop;
     float step = fresh ? 1.0f : share;
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = words + static_cast<std::size_t>(y) * pitchWords;
         std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (y >= keptTop && y < keptBottom) {
+            std::size_t band = static_cast<std::size_t>(y - kept.top) * static_cast<std::size_t>(width);
+            takeKeptRow(row, first, kept.under + band, kept.drawn + band, take);
+        }
         showRow(row, width, first, step);
+    }
+    for (const KeptPixel& pixel : keptPixels) {
+        words[pixel.at / static_cast<std::size_t>(width) * pitchWords + pixel.at % static_cast<std::size_t>(width)] = pixel.word;
     }
 }

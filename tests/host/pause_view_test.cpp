@@ -170,3 +170,64 @@ TEST_F(EnginePause, APausedWindowShowsASignOverThePictureAndNoFrameHoldsIt)
     std::remove(path.c_str());
     EXPECT_EQ(saved[corner], 0xFFFFFFFFu);
 }
+
+// A flickering background, a status line whose numbers change every frame, and a square drawn
+// over part of the words after them (as the tank may be).
+static std::vector<std::uint32_t> drawnWords;  // the frame as drawn, rows packed
+static std::vector<std::uint32_t> withoutText;  // the frame as drawn without the words
+static void flickerWithText(void*)
+{
+    BackBuffer& buffer = *theEngine.graphics.backBuffer;
+    const std::size_t pitchWords = static_cast<std::size_t>(buffer.pitch / 4);
+    const std::uint32_t background = theEngine.presentedFrames % 2 == 0 ? 0xFF102030u : 0xFFE0D0C0u;
+    auto square = [&](std::uint32_t* words, std::size_t pitch) {
+        for (int y = 4; y < 24; ++y) std::fill_n(words + y * pitch + 20, 20, 0xFF00FF00u);
+    };
+    for (int y = 0; y < buffer.height; ++y) std::fill_n(buffer.words + y * pitchWords, buffer.width, background);
+    theEngine.textOverlay.print(4, 2, "Frame %lld\n%lld", static_cast<long long>(theEngine.presentedFrames * 7 + 1),
+                                static_cast<long long>(theEngine.presentedFrames * 13));
+    square(buffer.words, pitchWords);
+    drawnWords.clear();
+    for (int y = 0; y < buffer.height; ++y) drawnWords.insert(drawnWords.end(), buffer.words + y * pitchWords, buffer.words + y * pitchWords + buffer.width);
+    withoutText.assign(drawnWords.size(), background);
+    square(withoutText.data(), static_cast<std::size_t>(buffer.width));
+}
+
+// The status line's pixels are shown exactly as drawn, taken afresh at the first frame and then
+// every fifteenth at 60 frames a second (four times a second), and the rest as a view of the
+// frame without the words would show it: no trace of the words stays where they were, and what
+// was drawn over them is not theirs.
+TEST_F(EnginePause, TheViewShowsTheStatusLineAsDrawnFourTimesASecondAndLeavesNoTraceOfIt)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(theEngine.textOverlay.font, nullptr);
+    FlashView view(60);
+    ASSERT_EQ(view.keptInterval, 15);
+    FlashView withoutTextView(60);
+    theEngine.flashView = &view;
+    std::vector<std::uint32_t> taken, takenWithout, reference;
+    int framesHeldBack = 0;  // frames whose words shown are not the frame's own
+    for (int frame = 1; frame <= 40; ++frame) {
+        theEngine.drawFrame(flickerWithText);
+        if (frame % 15 == 1) {
+            taken = drawnWords;
+            takenWithout = withoutText;
+        }
+        reference = withoutText;
+        withoutTextView.show(reference.data(), 640, 480, 640 * 4);
+        const std::uint32_t* shown = headlessPresentedFrame(theEngine.graphics.device);
+        int text = 0;
+        bool heldBack = false;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            bool isText = taken[i] != takenWithout[i];
+            text += isText;
+            heldBack = heldBack || (isText && taken[i] != drawnWords[i]);
+            ASSERT_EQ(shown[i], isText ? taken[i] : reference[i])
+                << "frame " << frame << ", pixel " << i % 640 << "," << i / 640 << (isText ? ": text" : ": no text");
+        }
+        EXPECT_GT(text, 100) << frame;
+        framesHeldBack += heldBack;
+    }
+    EXPECT_EQ(framesHeldBack, 40 - 3) << "the numbers change every frame; the words shown, at 3 of 40";
+    theEngine.flashView = nullptr;
+}

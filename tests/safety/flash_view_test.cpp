@@ -159,3 +159,37 @@ TEST(FlashView, EightAtATimeShowsWhatOneAtATimeShows)
         }
     }
 }
+
+// A kept layer (a band with its words before and after the layer was drawn): its pixels are
+// shown as drawn, taken every keptInterval frames; pixels the layer changed and something
+// changed after it are not the layer's; the view's stages follow the word under the layer.
+TEST(FlashView, AKeptLayerIsShownAsLastTakenOverTheViewOfWhatIsUnderIt)
+{
+    const int width = 4;
+    const std::uint32_t grey = 0xFF404040u, red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    FlashView view(12);  // three frames from one take to the next
+    ASSERT_EQ(view.keptInterval, 3);
+    view.share = 0.5f;
+    FlashView under(12);
+    under.share = 0.5f;
+    for (int frame = 0; frame < 7; ++frame) {
+        // Row 1 is the band: the layer draws red at x = frame % 3, and blue is drawn over x = 3
+        // after it. Rows 0 and 2 are grey, row 1's background black and white in turn.
+        std::uint32_t background = frame % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+        std::vector<std::uint32_t> bandUnder(width, background), bandDrawn(width, background);
+        bandDrawn[static_cast<std::size_t>(frame % 3)] = red;
+        bandDrawn[3] = red;
+        std::vector<std::uint32_t> frameWords = {grey, grey, grey, grey, background, background, background, blue,
+                                                 grey, grey, grey, grey};
+        frameWords[static_cast<std::size_t>(width + frame % 3)] = red;
+        std::vector<std::uint32_t> reference = {grey, grey, grey, grey, background, background, background, blue,
+                                                grey, grey, grey, grey};
+        view.show(frameWords.data(), width, 3, width * 4, KeptLayer{bandUnder.data(), bandDrawn.data(), 1, 1});
+        under.show(reference.data(), width, 3, width * 4);
+        const int takenAt = 0;  // taken at frames 0, 3 and 6, each with its red at x = 0
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            std::uint32_t expected = i == static_cast<std::size_t>(width + takenAt) ? red : reference[i];
+            EXPECT_EQ(frameWords[i], expected) << "frame " << frame << ", pixel " << i;
+        }
+    }
+}
