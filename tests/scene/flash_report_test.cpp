@@ -198,22 +198,47 @@ TEST(FlashReport, TheDemoAsDrawnFailsAndItsReducedViewPasses)
     }
 }
 
-// The reduced view is as smooth in time at any rate: judged at each rate of a window, plain for
-// the first half of the run and melting for the second, at the smallest and the largest scale
-// (where a field is 43x32 picture pixels).
+// The reduced view at a rate and a scale, plain for the first half of the run and melting for
+// the second: it passes, and the report says at what it judged.
+static void expectTheReducedViewPasses(int rate, int scale)
+{
+    int frames = std::max(2 * rate, VORTAN_FLASH_FRAMES);
+    RunSettings settings;  // 2,000 frames at 1000 fps ran at 10 to 15 a second on a busy machine
+    settings.deadlineSeconds = std::max(programDeadlineSeconds, frames / 4);
+    ProgramRun shown = runProgram(VORTAN_PROGRAM, {"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames", std::to_string(frames),
+                               "--fps", std::to_string(rate), "--scale", std::to_string(scale), "--hold",
+                               "SPACE@" + std::to_string(frames / 2) + "-" + std::to_string(frames)}, settings);
+    EXPECT_EQ(shown.status, 0) << rate << " fps, scale " << scale << "\n" << shown.out << shown.errors;
+    EXPECT_NE(lastLine(shown.out).find(" at " + std::to_string(rate) + " fps, scale " + std::to_string(scale)), std::string::npos)
+        << shown.out;
+}
+
+// The reduced view is as smooth in time at any rate: judged at each rate of a window, at the
+// smallest and the largest scale (where a field is 43x32 picture pixels). The sanitizers look
+// for faults of memory, not verdicts: under them, a rate below 60 and one above it.
 TEST(FlashReport, TheReducedViewPassesAtEveryRateAndScale)
 {
-    for (int rate : {30, 60, 120, 240, 1000}) {
-        int frames = std::max(2 * rate, VORTAN_FLASH_FRAMES);
-        for (int scale : {1, 8}) {
-            ProgramRun shown = vortan({"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--frames",
-                                       std::to_string(frames), "--fps", std::to_string(rate), "--scale",
-                                       std::to_string(scale), "--hold", "SPACE@" + std::to_string(frames / 2) + "-" + std::to_string(frames)});
-            EXPECT_EQ(shown.status, 0) << rate << " fps, scale " << scale << "\n" << shown.out << shown.errors;
-            EXPECT_NE(lastLine(shown.out).find(" at " + std::to_string(rate) + " fps, scale " + std::to_string(scale)), std::string::npos)
-                << shown.out;
-        }
+#ifdef VORTAN_FLASH_FEW_RATES
+    const std::vector<int> rates = {30, 240};
+#else
+    const std::vector<int> rates = {30, 60, 120, 240, 1000};
+#endif
+    for (int rate : rates) {
+        for (int scale : {1, 8}) expectTheReducedViewPasses(rate, scale);
     }
+}
+
+// And at every scale between, where a field covers other parts of the picture, at 60 and 240
+// frames a second; under the sanitizers, two scales that are not powers of two at 60.
+TEST(FlashReport, TheReducedViewPassesAtTheScalesBetween)
+{
+#ifdef VORTAN_FLASH_FEW_RATES
+    for (int scale : {3, 5}) expectTheReducedViewPasses(60, scale);
+#else
+    for (int rate : {60, 240}) {
+        for (int scale = 2; scale <= 7; ++scale) expectTheReducedViewPasses(rate, scale);
+    }
+#endif
 }
 
 // The names of the --bench report's lines ("background", "present", ...).
