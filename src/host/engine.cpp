@@ -5,6 +5,7 @@
 
 #include "host/error.h"
 #include "host/phase_timer.h"
+#include "host/replay_player.h"
 #include "replay/replay_run.h"
 #include "platform/font.h"
 #include "safety/flash_analyser.h"
@@ -114,6 +115,13 @@ bool Engine::runPass(FrameCallback frameCallback)
             return false;
         }
         sysDispatchMessage(&message);
+    } else if (player != nullptr && player->target != 0) {
+        player->land(this, frameCallback);
+    } else if (active != 0 && !paused && frameLimit > 0 && presentedFrames >= frameLimit) {
+        // Landed on the last frame and resumed: the run ends as playing into it ends it.
+        if (!closePosted) sysPostMessage(window, messageClose, 0, 0);
+        closePosted = true;
+        sysWaitMessage();
     } else if (active != 0 && !paused && (freezeAfter <= 0 || presentedFrames < freezeAfter)) {
         // A paced loop sleeps until the frame is due, waking now and then for its messages.
         if (!pacer.paced() || pacer.due(FramePacer::Clock::now())) {
@@ -202,33 +210,50 @@ static void showFrame(Engine* engine)
     if (engine->flashAnalyser != nullptr) engine->flashAnalyser->addFrame(buffer.words, buffer.pitch);
 }
 
-void Engine::drawFrame(FrameCallback frameCallback)
+// The keys of the next frame: the device's, or the replay's.
+static void readKeys(Engine* engine)
 {
-    const std::int64_t frame = presentedFrames + 1;  // the one number of the frame being drawn
-    input.keyboard.read(frame);
-    if (replay != nullptr) replay->playKeys(frame, input.keyboard.keyState);
-    forgetPauseKeys(this);  // after the played keys are taken, before they are recorded
-    if (replay != nullptr) replay->recordKeys(frame, input.keyboard.keyState);
+    const std::int64_t frame = engine->presentedFrames + 1;  // the one number of the frame being drawn
+    engine->input.keyboard.read(frame);
+    if (engine->replay != nullptr) engine->replay->playKeys(frame, engine->input.keyboard.keyState);
+    forgetPauseKeys(engine);  // after the played keys are taken, before they are recorded
+    if (engine->replay != nullptr) engine->replay->recordKeys(frame, engine->input.keyboard.keyState);
+}
+
+// Shows the drawn frame (once saved and checked) and counts it.
+static void presentFrame(Engine* engine)
+{
+    if (engine->video != nullptr && !engine->videoOfShown) recordFrame(engine);
+    if (engine->flashView != nullptr || engine->flashAnalyser != nullptr) showFrame(engine);
+    if (engine->video != nullptr && engine->videoOfShown) recordFrame(engine);
+    phaseTimer.start();
+    vidPresent(engine->graphics.device);
+    phaseTimer.mark(phasePresent);
+    if (phaseTimer.enabled && engine->pacer.paced()) {
+        phaseTimer.paced.push_back(PacedFrame{engine->pacer.frameDue, engine->pacer.frameTaken, std::chrono::steady_clock::now()});
+    }
+}
+
+void Engine::drawFrame(FrameCallback frameCallback, bool closeAtLimit)
+{
+    if (player != nullptr) player->beforeFrame(this);
+    readKeys(this);
     input.mouse.read();
     vidClear(graphics.device, 0xFF000000u);
     textOverlay.keepsLayer = flashView != nullptr;  // the view shows the status line as drawn
     textOverlay.forgetLayer();
     phaseTimer.start();
     if (frameCallback != nullptr) frameCallback(frameContext);
-    if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, frame);
-    if (replay != nullptr) checkReplayFrame(this, frame);
-    if (video != nullptr && !videoOfShown) recordFrame(this);
-    if (flashView != nullptr || flashAnalyser != nullptr) showFrame(this);
-    if (video != nullptr && videoOfShown) recordFrame(this);
-    phaseTimer.start();
-    vidPresent(graphics.device);
-    phaseTimer.mark(phasePresent);
-    if (phaseTimer.enabled && pacer.paced()) {
-        phaseTimer.paced.push_back(PacedFrame{pacer.frameDue, pacer.frameTaken, std::chrono::steady_clock::now()});
-    }
+    if (!savedFrames.empty() || !savedRanges.empty()) saveFrames(this, presentedFrames + 1);
+    if (replay != nullptr) checkReplayFrame(this, presentedFrames + 1);
+    presentFrame(this);
     ++presentedFrames;
+    if (player != nullptr) player->afterFrame(this);
     // The last frame asked for closes the window, as a user would.
-    if (frameLimit > 0 && presentedFrames == frameLimit) sysPostMessage(window, messageClose, 0, 0);
+    if (frameLimit > 0 && presentedFrames == frameLimit && closeAtLimit) {
+        sysPostMessage(window, messageClose, 0, 0);
+        closePosted = true;
+    }
 }
 
 // The paused picture: what was last shown, with the sign over it, presented again. Only the
@@ -248,6 +273,21 @@ void Engine::presentPaused()
     fontDrawText(textOverlay.font, &buffer, left + 10, top + 6, pausedSignText, 0xFFFFFFFFu);
     vidPresent(graphics.device);
 }
+
+void Engine::computeFrame(FrameCallback frameCallback)
+{
+    if (player != nullptr) player->beforeFrame(this);
+    bool fresh = player == nullptr || presentedFrames + 1 > player->furthest;
+    readKeys(this);
+    vidClear(graphics.device, 0xFF000000u);
+    if (frameCallback != nullptr) frameCallback(frameContext);
+    if (fresh && (!savedFrames.empty() || !savedRanges.empty())) saveFrames(this, presentedFrames + 1);
+    if (fresh && replay != nullptr) checkReplayFrame(this, presentedFrames + 1);
+    ++presentedFrames;
+    if (player != nullptr) player->afterFrame(this);
+}
+
+void Engine::showComputedFrame() { presentFrame(this); }
 
 void Engine::releaseInput()
 {

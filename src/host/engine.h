@@ -15,6 +15,7 @@
 
 struct Window;
 struct ReplayRun;
+struct ReplayPlayer;
 struct FlashView;
 struct FlashAnalyser;
 class VideoFile;
@@ -56,6 +57,8 @@ struct Engine {
     std::string videoError;                // why the video could not take a frame; the run ended there
     bool paused = false;                   // P or Pause: no frame is drawn, the picture stands still
     bool pauseKeys = true;                 // P and Pause pause the loop (not where the home pauses itself)
+    ReplayPlayer* player = nullptr;        // lands on any frame of a played replay (--play), if any
+    bool closePosted = false;              // the last frame asked for has closed the window
 
     ~Engine();
 
@@ -70,8 +73,14 @@ struct Engine {
     // One pass of the loop: takes one message, or draws one frame while active, or waits.
     // False once the quit message is taken. A host that owns the main loop calls this.
     bool runPass(FrameCallback frameCallback);
-    // Reads the input, clears, calls the frame callback and presents.
-    void drawFrame(FrameCallback frameCallback);
+    // Reads the input, clears, calls the frame callback and presents; the last frame asked for
+    // closes the window unless closeAtLimit is false.
+    void drawFrame(FrameCallback frameCallback, bool closeAtLimit = true);
+    // Draws the next frame without showing it (a replay's frames on the way to a landing): a
+    // frame drawn for the first time is checked and saved as drawFrame does.
+    void computeFrame(FrameCallback frameCallback);
+    // Shows the frame that computeFrame drew last.
+    void showComputedFrame();
     // Shows the sign of a paused loop over the picture last shown (P or Pause in a window).
     void presentPaused();
     // Unacquires and releases the input devices and the input driver (end of the loop).

@@ -5,23 +5,24 @@
 #include <cstdint>
 #include <thread>
 
-void FramePacer::setRate(int framesPerSecond)
+void FramePacer::setRate(int frames, int seconds)
 {
-    rate = std::max(framesPerSecond, 0);
+    rate = std::max(frames, 0);
+    period = std::max(seconds, 1);
     restart();
 }
 
 FramePacer::Clock::time_point FramePacer::deadline() const
 {
     if (rate <= 0) return second;
-    std::int64_t nanoseconds = std::int64_t{frameInSecond} * 1'000'000'000 / rate;
+    std::int64_t nanoseconds = std::int64_t{frameInSecond} * 1'000'000'000 * period / rate;
     return second + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
 }
 
 void FramePacer::advance()
 {
     if (++frameInSecond < rate) return;
-    second += std::chrono::seconds(1);
+    second += std::chrono::seconds(period);
     frameInSecond = 0;
 }
 

@@ -11,16 +11,18 @@
 struct FramePacer {
     using Clock = std::chrono::steady_clock;
 
-    int rate = 0;              // frames a second; 0: unpaced, every frame is due at once
+    int rate = 0;              // frames a period; 0: unpaced, every frame is due at once
+    int period = 1;            // seconds
     bool started = false;      // the next due frame anchors the grid
-    Clock::time_point second;  // the start of the current second of the grid
-    int frameInSecond = 0;     // the next frame's number within that second, below rate
+    Clock::time_point second;  // the start of the current period of the grid
+    int frameInSecond = 0;     // the next frame's number within that period, below rate
     Clock::time_point frameDue;    // the last frame found due: its deadline on the grid (the
                                    // time it was found due where it started the grid afresh)
     Clock::time_point frameTaken;  // and the time it was found due
 
-    // Sets the pace (0 for none); the grid starts afresh with the next frame.
-    void setRate(int framesPerSecond);
+    // Sets the pace, frames in so many seconds (0 frames for none); the grid starts afresh
+    // with the next frame.
+    void setRate(int frames, int seconds = 1);
     // The grid starts afresh with the next frame (the loop starts).
     void restart() { started = false; }
     bool paced() const { return rate > 0; }

@@ -1,6 +1,7 @@
 // A played or recorded run, frame by frame: keys in or out of a replay, each frame checked.
 #include "replay/replay_run.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -58,7 +59,7 @@ bool ReplayRun::checkFrame(std::int64_t frame, const BackBuffer& picture)
     if (playing && linked) return checkLinkedFrame(frame, checksum);
     if (!playing || differingFrame != 0 || frame < 1 || static_cast<std::uint64_t>(frame) > played.checksums.size()) return true;
     std::uint64_t expected = played.checksums[static_cast<std::size_t>(frame - 1)];
-    checkedFrames = frame;
+    checkedFrames = std::max(checkedFrames, frame);
     if (checksum == expected) return true;
     differingFrame = frame;
     std::fprintf(stderr, "replay: frame %" PRId64 " differs: recorded %016" PRIx64 ", drawn %016" PRIx64 "\n", frame, expected, checksum);

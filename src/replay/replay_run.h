@@ -19,7 +19,7 @@ struct ReplayRun {
     bool recordedDown[256] = {};      // the recorded keys down on the last frame
     std::size_t nextChange = 0;       // the first change of played not yet applied
     std::int64_t differingFrame = 0;  // the first frame that differed, 0 while none has
-    std::int64_t checkedFrames = 0;   // frames compared so far
+    std::int64_t checkedFrames = 0;   // frames compared so far: every one up to this
     std::string program;              // this program's version, named when a played frame differs
     // --play-link: played has no checksum of each frame; the digest of all of them stands for
     // them, checked once the last frame is drawn.

@@ -56,6 +56,19 @@ static bool parseSavedRange(const std::string& text, SavedFrameRange* range)
 }
 
 // N:FILE with a file name that is not empty.
+// A speed of --speed: 1/8, 1/4, 1/2, 1, 2, 4 or 8 (or 0.125, 0.25, 0.5), as a power of two.
+static bool parseSpeed(const std::string& text, int* step)
+{
+    static const char* const names[][2] = {{"1/8", "0.125"}, {"1/4", "0.25"}, {"1/2", "0.5"}, {"1", "1"},
+                                          {"2", "2"},       {"4", "4"},      {"8", "8"}};
+    for (int k = 0; k < 7; ++k) {
+        if (text != names[k][0] && text != names[k][1]) continue;
+        *step = k - 3;
+        return true;
+    }
+    return false;
+}
+
 static bool parseSavedFrame(const std::string& text, SavedFrame* saved)
 {
     std::size_t colon = text.find(':');
@@ -153,6 +166,19 @@ static const std::vector<OptionRule> rules = {
      .kind = ValueKind::name,
      .onlyWith = {"--print-link"},  // goes with no other option
      .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->printLink = v; return true; }},
+    {.name = "--start", .shape = "N",
+     .help = "with --play: show the replay from frame N, the frames before it\n"
+             "drawn unseen (and checked)",
+     .kind = ValueKind::number, .first = 1, .last = largest,
+     .excludes = {{"--record", "--start does not go with --record: a recording holds every frame from the first"}},
+     .needsOneOf = {"--play"},
+     .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->start = n; return true; }},
+    {.name = "--speed", .shape = "X",
+     .help = "with --play: play at X times the pace (1/8, 1/4, 1/2, 1, 2, 4 or 8)\n"
+             "of --fps, or of 60 frames a second without it",
+     .kind = ValueKind::speed,
+     .needsOneOf = {"--play"},
+     .take = [](const std::string& v, std::int64_t, CommandLine* c) { return parseSpeed(v, &c->speedStep); }},
     {.name = "--reduce-flashing",
      .help = "show a smoothed view that flashes less (60 frames a second\n"
              "in a window unless --fps says otherwise); --no-reduce-flashing\n"
@@ -221,7 +247,9 @@ static const char usageHead[] =
 static const char usageKeysText[] =
     "\n"
     "Keys: UP and DOWN move the camera, SPACE melts the screen, R takes a new snapshot,\n"
-    "P or Pause pauses and resumes.\n"
+    "P or Pause pauses and resumes. While --play plays: period and comma step a frame,\n"
+    "Right and Left move 1 second (10 with Shift), Home and End go to the ends, 0-9 to\n"
+    "0%-90%, ] and [ double and halve the speed, Backspace or = gives 1x.\n"
     "WARNING: the demo flashes bright colours over most of the screen many times a second,\n"
     "which can trigger seizures in people with photosensitive epilepsy; --reduce-flashing\n"
     "shows it with fewer flashes.\n"
@@ -267,6 +295,7 @@ std::string valueForm(const OptionRule& rule)
     case ValueKind::keyHold: return "KEY@A or KEY@A-B: a key such as R, SPACE, UP or F1 held during frames A to B (1 <= A <= B)";
     case ValueKind::frameFile: return "N:FILE: a frame N from 1 and a file name";
     case ValueKind::frameRange: return "A-B:PATTERN: frames A to B (1 <= A <= B); PATTERN needs one %d or %0Nd (frames/%04d.png)";
+    case ValueKind::speed: return "one of 1/8, 1/4, 1/2, 1, 2, 4 and 8 (or 0.125, 0.25, 0.5)";
     }
     return "";
 }

@@ -25,6 +25,8 @@ struct CommandLine {
     std::string play;           // --play: a replay to play, empty for none
     std::string playLink;       // --play-link: a link whose run to play, empty for none
     std::string printLink;      // --print-link: a replay whose link to print, empty for none
+    std::int64_t start = 0;     // --start: the first frame shown of a played replay; 0 for the first
+    int speedStep = 0;          // --speed: 2^speedStep times the pace, -3 to 3
     std::string record;         // --record: where to write the run's replay, empty for nowhere
     bool reduceFlashing = false;       // --reduce-flashing: show the smoothed view
     bool reduceFlashingGiven = false;  // --reduce-flashing or --no-reduce-flashing was given
@@ -49,6 +51,7 @@ enum class ValueKind {
     keyHold,     // KEY@A or KEY@A-B
     frameFile,   // N:FILE
     frameRange,  // A-B:PATTERN
+    speed,       // 1/8, 1/4, 1/2, 1, 2, 4 or 8 (or 0.125, 0.25, 0.5)
 };
 
 // An option that cannot be given with this one, and the refusal that says why.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/engine.h"
+#include "host/replay_player.h"
 #include "host/error.h"
 #include "replay/replay_checksum.h"
 #include "replay/replay_run.h"
@@ -50,11 +51,36 @@ int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
         }
         *lastFrame = count;
     }
+    std::int64_t last = commandLine.frames > 0 && commandLine.frames < count ? commandLine.frames : count;
+    if (commandLine.start > last) {
+        std::fprintf(stderr, "vortan: --start %lld is past the last frame played, %lld (%s)\n", static_cast<long long>(commandLine.start),
+                     static_cast<long long>(last), last == count ? ("the last of " + commandLine.play).c_str() : "--frames");
+        return 2;
+    }
     run.playing = true;
     return 0;
 }
 
-void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine)
+// The player of this program's played replay.
+static ReplayPlayer replayPlayer;
+
+// Keyframes and the player's keys, where the scene can be rewound and the run records nothing.
+static void startPlayer(const CommandLine& commandLine, const SceneStates& states, Engine* engine)
+{
+    if (!states.given()) return;
+    replayPlayer.keyframes.states = states;
+    engine->player = &replayPlayer;
+    if (commandLine.start > 1) replayPlayer.seek(engine, commandLine.start, false);
+}
+
+void startReplayPace(const CommandLine& commandLine, Engine* engine)
+{
+    if (engine->player == nullptr) return;
+    replayPlayer.baseRate = engine->pacer.rate;
+    replayPlayer.setSpeed(engine, commandLine.speedStep);
+}
+
+void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, const SceneStates& states, Engine* engine)
 {
     ReplayRun& run = replayRun;
     run.holdDifference = !commandLine.headless;
@@ -69,6 +95,7 @@ void startReplayRun(const CommandLine& commandLine, const std::string& recordPat
         run.recorded.program = programVersion();
     }
     if (run.playing || run.recording) engine->replay = &run;
+    if (run.playing) startPlayer(commandLine, states, engine);
 }
 
 void checkReplayAssets(const std::vector<std::string>& assets)

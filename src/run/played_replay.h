@@ -7,14 +7,18 @@
 
 struct CommandLine;
 struct Engine;
+struct SceneStates;
 
 // Reads --play's replay or --play-link's run (from the working directory, before any other is entered), if any,
 // and lowers lastFrame (the run's last frame, 0 for none) to its length, where frames to save
 // must fit. Returns 0, or 2 after writing why the replay cannot be played to standard error.
 int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame);
 // Sets the engine to play what readPlayedReplay read, ending after its last frame, and to
-// record into recordPath (absolute, checked; empty for no recording).
-void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, Engine* engine);
+// record into recordPath (absolute, checked; empty for no recording). A played replay gets
+// the player (keyframes of the scene's states, when it gives them), landing first on --start.
+void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, const SceneStates& states, Engine* engine);
+// Once the engine's pace is set (--fps): makes it the player's 1x and applies --speed.
+void startReplayPace(const CommandLine& commandLine, Engine* engine);
 // After the assets (files, as the program's parts name them) are loaded: throws Err when a played
 // replay was made with other assets, and notes their digest for a recording.
 void checkReplayAssets(const std::vector<std::string>& assets);

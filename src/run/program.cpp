@@ -258,14 +258,14 @@ static bool fitsHome(const CommandLine& commandLine, int* status)
 
 // The played replay read, every file of the run checked, the recording begun, the data
 // directory entered.
-static bool prepareFiles(CommandLine* commandLine, int* status)
+static bool prepareFiles(CommandLine* commandLine, const ProgramParts& parts, int* status)
 {
     std::int64_t lastFrame = lastFrameOf(*commandLine);
     std::string recordPath, error;
     if ((*status = readPlayedReplay(*commandLine, &lastFrame)) != 0) return false;
     if ((*status = checkFiles(commandLine, lastFrame, &recordPath)) != 0) return false;
     theEngine.frameLimit = commandLine->frames;  // a played replay lowers it to its length
-    startReplayRun(*commandLine, recordPath, &theEngine);
+    startReplayRun(*commandLine, recordPath, parts.states, &theEngine);
     if (!enterDataDirectory(*commandLine, &error)) {
         *status = refusedFiles(error);
         return false;
@@ -288,6 +288,7 @@ static bool prepareEngine(const CommandLine& commandLine, int judgedScale, const
     theEngine.savedFrames = commandLine.savedFrames;
     theEngine.savedRanges = commandLine.savedRanges;
     prepareShownFrames(commandLine, judgedScale);
+    startReplayPace(commandLine, &theEngine);
     theEngine.pauseKeys = !platformPausesItself();
     theEngine.windowScale = commandLine.scale;
     theEngine.input.keyboard.holds = commandLine.holds;
@@ -345,7 +346,7 @@ bool programStart(int argc, char** argv, const ProgramParts& parts, int* status)
     sysIgnoreFileSizeSignal();
     if (!readOptions(argc, argv, &commandLine, status)) return false;
     prepareFlashReport(&commandLine, &judgedScale);
-    return fitsHome(commandLine, status) && prepareFiles(&commandLine, status) &&
+    return fitsHome(commandLine, status) && prepareFiles(&commandLine, parts, status) &&
            prepareEngine(commandLine, judgedScale, parts, status) && openAndLoad(commandLine, parts, status);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/engine.h"
+#include "host/scene_state.h"
 
 // What the entry starts between the device and the loop.
 struct ProgramParts {
@@ -14,6 +15,9 @@ struct ProgramParts {
     // none of them and no --data is given, the installed data folders are searched for them;
     // empty: no search, the working directory is used as it is.
     std::vector<std::string> assets;
+    // The scene's state, taken and put back, so that a played replay can land on any frame;
+    // without it a replay plays straight through.
+    SceneStates states;
 };
 
 // The run in three steps, for a host that owns the main loop (a browser's animation callback).

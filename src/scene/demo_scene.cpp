@@ -98,8 +98,10 @@ void DemoScene::frame()
         if (captureArmed) {
             captureScreen();
             captureArmed = false;
+            ++captures;
         }
         meltScreen();
+        ++meltSteps;
         surface.unlock();
     }
     phaseTimer.mark(phaseMelt);

@@ -1,6 +1,8 @@
 // The demo scene: the pictures, the model, the camera and one frame of the demonstration.
 #pragma once
 
+#include <cstdint>
+
 #include "camera/camera.h"
 #include "math/matrix4x4.h"
 #include "pipeline/mesh.h"
@@ -20,6 +22,8 @@ struct DemoScene {
     RenderList renderList;
     Camera camera;
     Mesh mesh;
+    std::int64_t captures = 0;   // melt snapshots taken so far
+    std::int64_t meltSteps = 0;  // melt steps so far
 
     explicit DemoScene(Engine* engine) : meltPixels(), engine(engine) {}
 

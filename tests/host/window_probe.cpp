@@ -53,4 +53,4 @@ static void frame(void*)
     std::fflush(stdout);
 }
 
-int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{load, frame, {}}); }
+int main(int argc, char** argv) { return programMain(argc, argv, ProgramParts{load, frame, {}, {}}); }

@@ -423,6 +423,7 @@ static std::string goodValue(const OptionRule& rule)
     case ValueKind::keyHold: return "R@1";
     case ValueKind::frameFile: return "1:a.png";
     case ValueKind::frameRange: return "1-1:f%d.png";
+    case ValueKind::speed: return "2";
     }
     return "";
 }

@@ -16,6 +16,7 @@ static const char* kindName(ValueKind kind)
     case ValueKind::keyHold: return "keyHold";
     case ValueKind::frameFile: return "frameFile";
     case ValueKind::frameRange: return "frameRange";
+    case ValueKind::speed: return "speed";
     }
     return "?";
 }
