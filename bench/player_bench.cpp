@@ -21,18 +21,20 @@
 
 static ReplayPlayer player;
 
-// An hour of melt.vrp's keys over and over (SPACE held about half the time, R re-arming, the
-// camera moving): its checksums are those of the frames as first drawn. VORTAN_BENCH_FRAMES
-// gives another length.
+// An hour of a recorded replay's keys over and over: long.vrp's by default (20,000 frames, SPACE
+// held in 4% of them), VORTAN_BENCH_REPLAY=melt.vrp for melt.vrp's (SPACE held in 57%, R
+// re-arming, the camera moving). Its checksums are those of the frames as first drawn.
+// VORTAN_BENCH_FRAMES gives another length.
 static bool prepare()
 {
     static bool ready = false;
     if (ready) return true;
     const char* wanted = std::getenv("VORTAN_BENCH_FRAMES");
     const std::int64_t frames = wanted != nullptr ? std::atoll(wanted) : 216000;
+    const char* replay = std::getenv("VORTAN_BENCH_REPLAY");
     Replay pattern;
     std::string error;
-    if (!readReplayFile(std::string(VORTAN_REPLAYS) + "/melt.vrp", &pattern, &error) || chdir(VORTAN_ASSETS) != 0) return false;
+    if (!readReplayFile(std::string(VORTAN_REPLAYS) + "/" + (replay != nullptr ? replay : "long.vrp"), &pattern, &error) || chdir(VORTAN_ASSETS) != 0) return false;
     const auto length = static_cast<std::int64_t>(pattern.checksums.size());
     for (std::int64_t start = 0; start < frames; start += length) {
         for (ReplayKeyChange change : pattern.changes) {
@@ -43,6 +45,7 @@ static bool prepare()
     replayRun.played.checksums.assign(static_cast<std::size_t>(frames), 0);
     replayRun.playing = true;
     replayRun.recording = true;
+    replayRun.differingFrame = -1;  // nothing to compare with on the first pass: its checksums are recorded
     selectPlatform(platformHeadless);
     if (!theEngine.createWindow("Vortan_C", 0, 0, 0, 640, 480, windowProc, nullptr) || !theEngine.createDevice(0, 32)) return false;
     loadScene();
@@ -82,7 +85,7 @@ static void report(benchmark::State& state, double worst)
 
 static void seekAnywhere(benchmark::State& state)
 {
-    if (!prepare()) return state.SkipWithError("cannot read melt.vrp or the assets");
+    if (!prepare()) return state.SkipWithError("cannot read the replay or the assets");
     std::mt19937_64 random(1);
     const std::int64_t last = ReplayPlayer::lastFrame(&theEngine);
     double worst = 0;
@@ -100,7 +103,7 @@ BENCHMARK(seekAnywhere)->UseManualTime()->Iterations(200)->Unit(benchmark::kMill
 
 static void stepBack(benchmark::State& state)
 {
-    if (!prepare()) return state.SkipWithError("cannot read melt.vrp or the assets");
+    if (!prepare()) return state.SkipWithError("cannot read the replay or the assets");
     std::mt19937_64 random(2);
     const std::int64_t last = ReplayPlayer::lastFrame(&theEngine);
     double worst = 0;

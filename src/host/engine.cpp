@@ -11,6 +11,7 @@
 #include "safety/flash_analyser.h"
 #include "safety/flash_view.h"
 #include "platform/in.h"
+#include "platform/input_state.h"
 #include "platform/png_file.h"
 #include "platform/vid.h"
 #include "video/video_file.h"
@@ -226,6 +227,7 @@ static void presentFrame(Engine* engine)
     if (engine->video != nullptr && !engine->videoOfShown) recordFrame(engine);
     if (engine->flashView != nullptr || engine->flashAnalyser != nullptr) showFrame(engine);
     if (engine->video != nullptr && engine->videoOfShown) recordFrame(engine);
+    if (engine->player != nullptr) engine->player->drawReadout(engine);
     phaseTimer.start();
     vidPresent(engine->graphics.device);
     phaseTimer.mark(phasePresent);
@@ -305,6 +307,14 @@ void Engine::releaseInput()
     input.directInput = nullptr;
 }
 
+// Whether a Shift key is down now.
+static bool shiftHeld()
+{
+    std::uint8_t keys[256] = {};
+    inputStateReadKeys(keys);
+    return ((keys[keyLeftShift] | keys[keyRightShift]) & 0x80) != 0;
+}
+
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     switch (message) {
@@ -319,8 +329,10 @@ std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam
         if ((wParam == keyP || wParam == keyPause) && lParam == 0 && theEngine.pauseKeys) {
             theEngine.paused = !theEngine.paused;
             theEngine.pacer.restart();  // the next frame is due at once, on a fresh grid
-            if (theEngine.paused) theEngine.presentPaused();
+            if (theEngine.player != nullptr) theEngine.player->pauseChanged(&theEngine);  // its readout says so
+            if (theEngine.player == nullptr && theEngine.paused) theEngine.presentPaused();
         }
+        if (theEngine.player != nullptr) theEngine.player->key(&theEngine, static_cast<int>(wParam), shiftHeld());
         return sysDefaultWindowProcedure(window, message, wParam, lParam);
     default:
         return sysDefaultWindowProcedure(window, message, wParam, lParam);

@@ -23,7 +23,7 @@ struct Keyframe {
 // left to drop, the interval doubles and every other keyframe goes. The budget therefore holds
 // for a replay of any length; only the distance to the nearest keyframe grows.
 struct Keyframes {
-    static constexpr std::int64_t firstInterval = 60;
+    static constexpr std::int64_t firstInterval = 30;
     static constexpr std::size_t defaultBudget = std::size_t{64} << 20;
 
     SceneStates states;

@@ -1,7 +1,10 @@
 // The replay player: lands on any frame of a played replay, exactly as playing straight through draws it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/keyframes.h"
 
@@ -30,6 +33,27 @@ struct ReplayPlayer {
     void setSpeed(Engine* engine, int step);
     // The number of frames of the replay (as --frames may shorten it).
     static std::int64_t lastFrame(const Engine* engine);
+
+    // The player's keys, while a replay plays and nothing is recorded: true when code is one
+    // (period, comma, the arrows, Home, End, digits, brackets, Backspace, equals); shift is
+    // whether a Shift key is held. Each shows the readout for two seconds.
+    bool key(Engine* engine, int code, bool shift);
+    // P or Pause turned the pause on or off: the readout shows or goes.
+    void pauseChanged(Engine* engine);
+
+    // The readout line over the shown picture: "frame N of M  m:ss.cc  1x  paused".
+    std::string readout(const Engine* engine) const;
+    // Whether the readout is shown now: for two seconds after a player key, and while paused.
+    bool readoutShown(const Engine* engine) const;
+    // Draws the readout over the picture about to be shown (the drawn frame is saved and
+    // checked by then), keeping the picture without it to show again.
+    void drawReadout(Engine* engine);
+    // Shows the last picture again, with the readout or without it (a paused loop draws nothing).
+    void showAgain(Engine* engine);
+
+    std::chrono::steady_clock::time_point readoutUntil;  // the readout shows until then
+    std::vector<std::uint32_t> shownPicture;             // the last picture shown, without the readout
+    bool readoutOnScreen = false;                        // the last present had the readout
 
 private:
     void restore(Engine* engine, const Keyframe& keyframe);

@@ -37,7 +37,7 @@ void DemoScene::meltScreen() { ::meltScreen(meltPixels, engine); }
 
 static bool isKeyDown(const Engine* engine, int key) { return (engine->input.keyboard.keyState[key] & 0x80) != 0; }
 
-void DemoScene::frame()
+void DemoScene::drawPicture()
 {
     FrameSurface& surface = engine->frameSurface;
 
@@ -81,6 +81,14 @@ void DemoScene::frame()
     rasterizer.drawRenderList(&bitmap1, &renderList);
     surface.unlock();
     phaseTimer.mark(phaseTriangles);
+}
+
+void DemoScene::frame()
+{
+    FrameSurface& surface = engine->frameSurface;
+    bool capturing = isKeyDown(engine, keySpace) && (captureArmed || isKeyDown(engine, keyR));
+    if (capturing && beforeCapture != nullptr) beforeCapture();
+    drawPicture();
 
     // Keys and movement: the camera along z, the object towards and past the camera.
     if (isKeyDown(engine, keyUp)) {

@@ -24,6 +24,9 @@ struct DemoScene {
     Mesh mesh;
     std::int64_t captures = 0;   // melt snapshots taken so far
     std::int64_t meltSteps = 0;  // melt steps so far
+    // Called before a frame that takes a melt snapshot, with the state it is drawn from (the
+    // keyframes note it there, so that the snapshot's colours can be drawn again); may be null.
+    void (*beforeCapture)() = nullptr;
 
     explicit DemoScene(Engine* engine) : meltPixels(), engine(engine) {}
 
@@ -31,6 +34,9 @@ struct DemoScene {
     void load();
     // Draws one frame and applies the per-frame movement and keys.
     void frame();
+    // The frame's picture before the melt: the background, the status line and the model. It
+    // moves the frame numbers, the model and the random sequence on as frame does.
+    void drawPicture();
 
     // The two steps of the melt, on this scene's records and engine.
     void captureScreen();

@@ -254,6 +254,10 @@ TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverRe
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--scale", "2", "--reduce-flashing"}, ""},
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--frames", "3"}, "--frames does not go with --flash-report-files"},
         {{"--bench", "--flash-report-files", "1-2:f%d.png"}, "--bench does not go with --flash-report-files"},
+        {{"--start", "5"}, "--start needs --play"},
+        {{"--speed", "2"}, "--speed needs --play"},
+        {{"--play", "a.vrp", "--start", "5", "--record", "b.vrp"}, "--start does not go with --record: a recording holds every frame from the first"},
+        {{"--play", "a.vrp", "--speed", "8", "--record", "b.vrp"}, ""},
     };
     for (const auto& test : cases) {
         CommandLine commandLine;
@@ -264,6 +268,32 @@ TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverRe
             EXPECT_EQ(error, test.reason);
         }
     }
+}
+
+// --speed takes the seven powers of two from 1/8 to 8, as fractions or decimals; --start a frame.
+TEST(CommandLineParser, ReadsTheSpeedAndTheStartOfAPlayedReplay)
+{
+    const struct {
+        const char* speed;
+        int step;  // 99: refused
+    } cases[] = {{"1/8", -3}, {"0.125", -3}, {"1/4", -2}, {"0.25", -2}, {"1/2", -1}, {"0.5", -1}, {"1", 0}, {"2", 1},
+                 {"4", 2},    {"8", 3},      {"16", 99},  {"3", 99},    {"1/16", 99}, {"0", 99},  {"-2", 99}, {"", 99}};
+    for (const auto& test : cases) {
+        CommandLine commandLine;
+        std::string error;
+        bool good = parse({"--play", "a.vrp", "--speed", test.speed, "--start", "7"}, &commandLine, &error);
+        EXPECT_EQ(good, test.step != 99) << test.speed << ": " << error;
+        if (good) {
+            EXPECT_EQ(commandLine.speedStep, test.step) << test.speed;
+            EXPECT_EQ(commandLine.start, 7);
+        }
+    }
+    CommandLine commandLine;
+    std::string error;
+    EXPECT_FALSE(parse({"--play", "a.vrp", "--start", "0"}, &commandLine, &error));
+    EXPECT_EQ(error.rfind("bad value for --start: '0': --start takes a whole number from 1", 0), 0u) << error;
+    EXPECT_FALSE(parse({"--play", "a.vrp", "--speed", "3"}, &commandLine, &error));
+    EXPECT_EQ(error, "bad value for --speed: '3': --speed takes one of 1/8, 1/4, 1/2, 1, 2, 4 and 8 (or 0.125, 0.25, 0.5)");
 }
 
 // Frame numbers are 64-bit: a run may go past 2^31 frames, and the parser never overflows.

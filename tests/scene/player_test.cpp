@@ -73,6 +73,13 @@ struct Player : testing::Test {
         return pictureChecksum(BackBuffer{const_cast<std::uint32_t*>(shown), 640, 480, 640 * 4, false});
     }
 
+    // The checksum of the frame as drawn: the picture shown without the player's readout.
+    std::uint64_t drawnChecksum() const
+    {
+        if (!player.readoutOnScreen) return shownChecksum();
+        return pictureChecksum(BackBuffer{const_cast<std::uint32_t*>(player.shownPicture.data()), 640, 480, 640 * 4, false});
+    }
+
     static std::uint64_t recorded(std::int64_t frame) { return replayRun.played.checksums[static_cast<std::size_t>(frame - 1)]; }
 
     // Lands on frame by the loop, as a key would ask, and checks what is shown.
@@ -81,7 +88,7 @@ struct Player : testing::Test {
         player.seek(&theEngine, frame, true);
         theEngine.runPass(runSceneFrame);
         ASSERT_EQ(theEngine.presentedFrames, frame);
-        ASSERT_EQ(shownChecksum(), recorded(frame)) << "frame " << frame;
+        ASSERT_EQ(drawnChecksum(), recorded(frame)) << "frame " << frame;
         ASSERT_EQ(replayRun.differingFrame, 0);
     }
 
@@ -161,4 +168,83 @@ TEST_F(Player, ALandingOnTheLastFramePausesThereAndResumingEndsTheRun)
     theEngine.paused = false;
     theEngine.drawFrame(runSceneFrame);  // playing into the last frame ends the run as always
     EXPECT_TRUE(theEngine.closePosted);
+}
+
+// A key pressed in the window, taken by the loop's next passes (which may land on a frame).
+static void press(int code, bool shift = false)
+{
+    headlessSetKey(keyLeftShift, shift);
+    sysPostMessage(theEngine.window, messageKeyDown, static_cast<std::uintptr_t>(code), 0);
+    theEngine.runPass(runSceneFrame);  // the key
+    if (theEngine.player->target != 0) theEngine.runPass(runSceneFrame);  // the landing
+    headlessSetKey(keyLeftShift, false);
+}
+
+TEST_F(Player, TheKeysLandWhereTheySayAndPauseWhereTheySay)
+{
+    playThrough(300);
+    struct Case {
+        int key;
+        bool shift;
+        std::int64_t frame;
+        bool paused;
+    };
+    const Case cases[] = {
+        {keyRight, false, 360, false},  {keyRight, true, 960, false},   {keyLeft, false, 900, false},
+        {keyLeft, true, 300, false},    {keyHome, false, 1, false},     {keyLeft, false, 1, false},
+        {keyEnd, false, 1200, true},    {keyRight, false, 1200, true},  {key5, false, 600, true},
+        {key0, false, 1, true},         {key9, false, 1080, true},      {keyComma, false, 1079, true},
+        {keyPeriod, false, 1080, true}, {keyPeriod, false, 1081, true}, {keyP, false, 1081, false},
+        {keyComma, false, 1081, true},  {keyComma, false, 1080, true},  {key1, false, 120, true},
+    };
+    for (const Case& c : cases) {
+        press(c.key, c.shift);
+        ASSERT_EQ(theEngine.presentedFrames, c.frame) << "key " << c.key << (c.shift ? " with Shift" : "");
+        ASSERT_EQ(theEngine.paused, c.paused) << "key " << c.key;
+        ASSERT_EQ(replayRun.differingFrame, 0);
+    }
+    EXPECT_EQ(theEngine.input.keyboard.keyState[keyRight], 0);  // the replay's keys alone reach the demo
+}
+
+TEST_F(Player, SpeedKeysDoubleAndHalveThePaceWithinOneEighthToEight)
+{
+    theEngine.pacer.setRate(60);
+    player.baseRate = 60;
+    struct Case {
+        int key;
+        int rate;
+        int period;
+    };
+    const Case cases[] = {{keyRightBracket, 120, 1}, {keyRightBracket, 240, 1}, {keyRightBracket, 480, 1},
+                          {keyRightBracket, 480, 1}, {keyBackspace, 60, 1},     {keyLeftBracket, 60, 2},
+                          {keyLeftBracket, 60, 4},   {keyLeftBracket, 60, 8},   {keyLeftBracket, 60, 8},
+                          {keyEquals, 60, 1}};
+    for (const Case& c : cases) {
+        press(c.key);
+        EXPECT_EQ(theEngine.pacer.rate, c.rate) << "key " << c.key;
+        EXPECT_EQ(theEngine.pacer.period, c.period) << "key " << c.key;
+    }
+    EXPECT_EQ(theEngine.presentedFrames, 0);  // speed changes no frame
+}
+
+TEST_F(Player, TheReadoutIsShownOverThePictureNeverInTheDrawnFrame)
+{
+    playThrough(100);
+    EXPECT_EQ(shownChecksum(), recorded(100));  // no key yet: no readout
+    press(keyRight);
+    ASSERT_EQ(theEngine.presentedFrames, 160);
+    EXPECT_NE(shownChecksum(), recorded(160));  // the readout is on the screen...
+    EXPECT_EQ(player.readout(&theEngine), "frame 160 of 1200  0:02.66  1x");
+    EXPECT_EQ(replayRun.differingFrame, 0);  // ...and the frame checked was the frame drawn
+    player.readoutUntil = {};                // two seconds later
+    playThrough(161);
+    EXPECT_EQ(shownChecksum(), recorded(161));
+    press(keyP);
+    EXPECT_EQ(player.readout(&theEngine), "frame 161 of 1200  0:02.68  1x  paused");
+    EXPECT_NE(shownChecksum(), recorded(161));  // paused: the readout shows
+    press(keyP);
+    player.readoutUntil = {};
+    playThrough(162);
+    EXPECT_EQ(shownChecksum(), recorded(162));
+    EXPECT_EQ(replayRun.differingFrame, 0);
 }
