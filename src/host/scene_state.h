@@ -17,7 +17,8 @@ struct SceneStates {
     // A state of the scene as it is now; last (the state taken before, or null) lends it the
     // large blocks that have not changed since.
     std::unique_ptr<SceneState> (*take)(const SceneState* last) = nullptr;
-    // True when take would make a large block of its own rather than share last's.
+    // True when take would make a large block of its own that the states after it will not
+    // share (the scene moves on from it): such states are kept more thinly than the rest.
     bool (*grows)(const SceneState* last) = nullptr;
     // Puts a state back: the next frame is then drawn exactly as after the frame it was taken after.
     void (*restore)(const SceneState& state) = nullptr;

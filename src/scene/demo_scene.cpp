@@ -101,7 +101,8 @@ void DemoScene::frame()
 
     // The melt: R arms a new snapshot; while SPACE is held the snapshot drifts a step.
     if (isKeyDown(engine, keyR)) captureArmed = true;
-    if (isKeyDown(engine, keySpace)) {
+    melted = isKeyDown(engine, keySpace);
+    if (melted) {
         surface.lock();
         if (captureArmed) {
             captureScreen();

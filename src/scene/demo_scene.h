@@ -24,6 +24,7 @@ struct DemoScene {
     Mesh mesh;
     std::int64_t captures = 0;   // melt snapshots taken so far
     std::int64_t meltSteps = 0;  // melt steps so far
+    bool melted = false;         // the last frame moved the melt a step
     // Called before a frame that takes a melt snapshot, with the state it is drawn from (the
     // keyframes note it there, so that the snapshot's colours can be drawn again); may be null.
     void (*beforeCapture)() = nullptr;

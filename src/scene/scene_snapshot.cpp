@@ -23,6 +23,7 @@ struct SceneNumbers {
     std::int32_t textureV = 0;
     std::int64_t captures = 0;    // snapshots taken so far
     std::int64_t meltSteps = 0;   // melt steps so far
+    bool melted = false;          // the last frame moved the melt
 
     std::size_t bytes() const { return sizeof *this + vertices.size() * sizeof(Point4); }
 };
@@ -73,6 +74,7 @@ static SceneNumbers takeNumbers()
     numbers.textureV = textureV;
     numbers.captures = theScene.captures;
     numbers.meltSteps = theScene.meltSteps;
+    numbers.melted = theScene.melted;
     return numbers;
 }
 
@@ -90,6 +92,7 @@ static void restoreNumbers(const SceneNumbers& numbers)
     textureV = numbers.textureV;
     theScene.captures = numbers.captures;
     theScene.meltSteps = numbers.meltSteps;
+    theScene.melted = numbers.melted;
 }
 
 static void noteCapture()
@@ -131,9 +134,12 @@ static std::unique_ptr<SceneState> takeState(const SceneState* lastState)
     return state;
 }
 
+// A block that only this state would hold: the melt moves on from it. A melt that stood still
+// over the last frame (SPACE let go) is not: its block serves every state after it until
+// SPACE is held again, so it is kept however thinly the moving melt's are.
 static bool grows(const SceneState* lastState)
 {
-    return meltCounts() && !samePlaces(static_cast<const DemoSceneState*>(lastState));
+    return meltCounts() && theScene.melted && !samePlaces(static_cast<const DemoSceneState*>(lastState));
 }
 
 // Takes the snapshot again: the picture drawn from the numbers it was drawn from.
