@@ -12,7 +12,7 @@
 
 std::int64_t ReplayPlayer::lastFrame(const Engine* engine)
 {
-    auto count = static_cast<std::int64_t>(engine->replay->played.checksums.size());
+    std::int64_t count = engine->replay->playedFrames();
     return engine->frameLimit > 0 && engine->frameLimit < count ? engine->frameLimit : count;
 }
 

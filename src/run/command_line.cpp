@@ -167,17 +167,17 @@ static const std::vector<OptionRule> rules = {
      .onlyWith = {"--print-link"},  // goes with no other option
      .take = [](const std::string& v, std::int64_t, CommandLine* c) { c->printLink = v; return true; }},
     {.name = "--start", .shape = "N",
-     .help = "with --play: show the replay from frame N, the frames before it\n"
-             "drawn unseen (and checked)",
+     .help = "with --play or --play-link: show the run from frame N, the frames\n"
+             "before it drawn unseen (and checked)",
      .kind = ValueKind::number, .first = 1, .last = largest,
      .excludes = {{"--record", "--start does not go with --record: a recording holds every frame from the first"}},
-     .needsOneOf = {"--play"},
+     .needsOneOf = {"--play", "--play-link"},
      .take = [](const std::string&, std::int64_t n, CommandLine* c) { c->start = n; return true; }},
     {.name = "--speed", .shape = "X",
-     .help = "with --play: play at X times the pace (1/8, 1/4, 1/2, 1, 2, 4 or 8)\n"
-             "of --fps, or of 60 frames a second without it",
+     .help = "with --play or --play-link: play at X times the pace (1/8, 1/4,\n"
+             "1/2, 1, 2, 4 or 8) of --fps, or of 60 frames a second without it",
      .kind = ValueKind::speed,
-     .needsOneOf = {"--play"},
+     .needsOneOf = {"--play", "--play-link"},
      .take = [](const std::string& v, std::int64_t, CommandLine* c) { return parseSpeed(v, &c->speedStep); }},
     {.name = "--reduce-flashing",
      .help = "show a smoothed view that flashes less (60 frames a second\n"

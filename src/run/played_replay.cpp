@@ -54,7 +54,7 @@ int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame)
     std::int64_t last = commandLine.frames > 0 && commandLine.frames < count ? commandLine.frames : count;
     if (commandLine.start > last) {
         std::fprintf(stderr, "vortan: --start %lld is past the last frame played, %lld (%s)\n", static_cast<long long>(commandLine.start),
-                     static_cast<long long>(last), last == count ? ("the last of " + commandLine.play).c_str() : "--frames");
+                     static_cast<long long>(last), last == count ? ("the last of " + name).c_str() : "--frames");
         return 2;
     }
     run.playing = true;

@@ -254,8 +254,8 @@ TEST(CommandLineParser, RefusesOptionsThatCannotGoTogetherAndFramesTheRunNeverRe
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--scale", "2", "--reduce-flashing"}, ""},
         {{"--flash-report-files", "1-2:f%d.png", "--fps", "30", "--frames", "3"}, "--frames does not go with --flash-report-files"},
         {{"--bench", "--flash-report-files", "1-2:f%d.png"}, "--bench does not go with --flash-report-files"},
-        {{"--start", "5"}, "--start needs --play"},
-        {{"--speed", "2"}, "--speed needs --play"},
+        {{"--start", "5"}, "--start needs --play or --play-link"},
+        {{"--speed", "2"}, "--speed needs --play or --play-link"},
         {{"--play", "a.vrp", "--start", "5", "--record", "b.vrp"}, "--start does not go with --record: a recording holds every frame from the first"},
         {{"--play", "a.vrp", "--speed", "8", "--record", "b.vrp"}, ""},
     };

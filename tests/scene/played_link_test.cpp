@@ -139,3 +139,17 @@ TEST(PlayedLink, OptionsThatDoNotGoTogetherAreUsageErrors)
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.errors, "vortan: replay /nonexistent/a.vrp: cannot be opened: No such file or directory\n");
 }
+
+// --start and --speed go with a link as with a file: the frames before the start are drawn
+// unseen and still taken into the link's digest in order, so the run ends all equal; a start
+// past the link's last frame is refused naming the link.
+TEST(PlayedLink, StartsPartWayAndStillChecksEveryFrame)
+{
+    std::string link = linkOf(replays + "/melt.vrp");
+    ProgramRun run = playLink(link, {"--start", "600", "--speed", "8"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out, "replay: 1200 frames, all equal\n");
+    ProgramRun past = playLink(link, {"--start", "1201"});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.errors, "vortan: --start 1201 is past the last frame played, 1200 (the last of the link)\n");
+}
