@@ -132,9 +132,12 @@
     copyAsked = true;
     navigator.serviceWorker.addEventListener('controllerchange', compareVersions);
     compareVersions();
-    navigator.serviceWorker.register('service-worker.js')
-      .then((registration) => (servedByCopy ? registration.update() : null))
-      .catch((error) => console.warn('no offline copy: ' + error.message));
+    // A visit that a copy serves asks its registration for an update directly: registering
+    // again waits behind the browser's own check of the worker, and was seen to hang there.
+    const asked = servedByCopy
+      ? navigator.serviceWorker.getRegistration().then((registration) => registration && registration.update())
+      : navigator.serviceWorker.register('service-worker.js');
+    asked.catch((error) => console.warn('no offline copy: ' + error.message));
   }
 
   function compareVersions() {

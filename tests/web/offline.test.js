@@ -98,6 +98,12 @@ describe('an installable page', () => {
     const context = await suite.browser.newContext({ viewport: { width: 1024, height: 768 } });
     try {
       await context.addInitScript(flashingChosen);
+      // Counts the page's own requests for a new worker.
+      await context.addInitScript(() => {
+        window.updatesAsked = 0;
+        const update = ServiceWorkerRegistration.prototype.update;
+        ServiceWorkerRegistration.prototype.update = function () { window.updatesAsked += 1; return update.call(this); };
+      });
       const page = await context.newPage();
       const errors = [];
       const said = [];
@@ -119,10 +125,11 @@ describe('an installable page', () => {
       deploy(folder, 'B', new Date('2024-02-03T04:05:06Z'));
       await page.reload();
       assert.deepEqual(await running(), ['A', 'A'], 'this visit runs the copy it had');
-      // The browser's check for a new worker, asked for here: the page's own request at its
-      // first frame was not seen to end in headless Chromium.
-      await page.evaluate(async () => { await (await navigator.serviceWorker.getRegistration()).update(); });
-      await page.waitForSelector('#update-reload', { timeout: 60000 }).catch((error) => {
+      // The page asks for a new worker itself at its first frame, on every visit that a copy
+      // serves. Headless Chromium here answers that request (and its own check after a
+      // navigation) about 60 s into the visit, however idle the machine: the deadline is wide.
+      await waitFor(page, () => window.updatesAsked > 0);
+      await page.waitForSelector('#update-reload', { timeout: 300000 }).catch((error) => {
         throw new Error(error.message + '\nthe page said: ' + said.join(' | '));
       });
       assert.equal(await page.textContent('#update'), 'A new version is ready: reload');
