@@ -69,9 +69,9 @@ static bool failed(int code, const std::string& what, std::string* error)
 
 // The encoder's own settings: FFV1 in slices, in parallel; x264 and libvpx at constant quality,
 // as fast as keeps it.
-static void setCodecOptions(VideoFormat format, AVCodecContext* codec, AVDictionary** options)
+static void setCodecOptions(const VideoSettings& settings, AVCodecContext* codec, AVDictionary** options)
 {
-    switch (format) {
+    switch (settings.format) {
     case videoLossless:
         av_dict_set(options, "level", "3", 0);
         av_dict_set(options, "slices", "4", 0);
@@ -91,11 +91,14 @@ static void setCodecOptions(VideoFormat format, AVCodecContext* codec, AVDiction
         codec->bit_rate = 0;
         break;
     }
-    // The conversion's matrix and range (swscale's default), over sRGB's primaries and curve.
-    codec->colorspace = AVCOL_SPC_SMPTE170M;
+    // The conversion's matrix and range (BT.709, limited, as players expect of HD video), over
+    // sRGB's primaries and curve. At an even enlargement each chroma sample is one block's own
+    // colour, which is what a player that takes it as left-sited (H.264's default) sees too.
+    codec->colorspace = AVCOL_SPC_BT709;
     codec->color_range = AVCOL_RANGE_MPEG;
     codec->color_primaries = AVCOL_PRI_BT709;
     codec->color_trc = AVCOL_TRC_IEC61966_2_1;
+    codec->chroma_sample_location = settings.scale % 2 == 0 ? AVCHROMA_LOC_LEFT : AVCHROMA_LOC_CENTER;
     codec->gop_size = 2 * codec->time_base.den;
 }
 
@@ -116,7 +119,7 @@ static bool openCodec(VideoEncoding* encoding, const FormatRecipe& recipe, std::
     codec->framerate = AVRational{settings.fps, 1};
     if ((encoding->format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    setCodecOptions(settings.format, codec, &options);
+    setCodecOptions(settings, codec, &options);
     int opened = avcodec_open2(codec, encoder, &options);
     av_dict_free(&options);
     if (failed(opened, std::string("cannot start the ") + recipe.codec + " encoder", error)) return false;
@@ -139,9 +142,16 @@ static bool makeFrame(VideoEncoding* encoding, std::string* error)
     encoding->frame->height = codec->height;
     if (failed(av_frame_get_buffer(encoding->frame, 0), "cannot make a frame", error)) return false;
     if (codec->pix_fmt == AV_PIX_FMT_BGR0) return true;
-    encoding->convert = sws_getContext(codec->width, codec->height, AV_PIX_FMT_BGR0, codec->width, codec->height,
-                                       codec->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    // Each chroma sample is the mean of the 2 x 2 pixels it stands for (an area filter): at an
+    // even enlargement one block's colour exactly, where a wider filter would mix in the
+    // neighbouring blocks' colours.
+    encoding->convert = sws_getContext(codec->width, codec->height, AV_PIX_FMT_BGR0, codec->width, codec->height, codec->pix_fmt,
+                                       SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (encoding->convert == nullptr) return !failed(AVERROR(EINVAL), "cannot convert the frames to YUV", error);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    if (sws_setColorspaceDetails(encoding->convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16) < 0) {
+        return !failed(AVERROR(EINVAL), "cannot convert the frames to BT.709 YUV", error);
+    }
     if (encoding->settings.scale > 1) encoding->enlarged.resize(static_cast<std::size_t>(codec->width) * codec->height);
     return true;
 }

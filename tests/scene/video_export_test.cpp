@@ -1,5 +1,6 @@
 // The demo's videos read back by the system's decoder: the lossless one bit for bit, the shared
 // ones within the stated quality, their metadata, and the flashing of what they show.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,7 +24,8 @@ static ProgramRun ffmpeg(const std::vector<std::string>& arguments) { return run
 static std::string probe(const fs::path& video)
 {
     return runProgram("/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                           "stream=codec_name,pix_fmt,width,height,nb_read_frames,r_frame_rate:format=duration:"
+                                           "stream=codec_name,pix_fmt,width,height,nb_read_frames,r_frame_rate,color_range,color_space,"
+                                           "color_primaries,color_transfer:format=duration:"
                                            "format_tags=title,comment",
                                            "-of", "default=nw=1", video.string()})
         .out;
@@ -80,13 +82,17 @@ TEST_F(VideoExport, LosslessIsTheDrawnFramesBitForBit)
     for (std::size_t frame = 0; frame < drawn.size(); ++frame) EXPECT_EQ(decoded[frame], drawn[frame]) << "frame " << frame + 1;
 }
 
-// The quality over all frames (PSNR of Y'CbCr 4:2:0, in dB) of a video of doubled pixels
-// against the drawn frames enlarged and converted as the export converts them.
+// The quality over all frames (PSNR of Y'CbCr, in dB) of a video of doubled pixels against the
+// drawn frames, pixel by pixel: each 2 x 2 block's luma sample and its one chroma sample against
+// the drawn pixel converted alone (BT.709, limited range), so that no filter of the measure's
+// own, and no range conversion, is counted against the video.
 static double qualityAgainst(const fs::path& video, const fs::path& drawn)
 {
     ProgramRun run = ffmpeg({"-i", video.string(), "-framerate", "60", "-i", drawn.string(), "-lavfi",
-                             "[0:v]settb=1/60,setpts=N[a];[1:v]scale=iw*2:ih*2:flags=neighbor,format=yuv420p,settb=1/60,"
-                             "setpts=N[b];[a][b]psnr",
+                             "[0:v]setparams=range=unknown:colorspace=unknown,settb=1/60,setpts=N,extractplanes=y+u+v[y][u][v];"
+                             "[y]scale=iw/2:ih/2:flags=neighbor[y1];[y1][u][v]mergeplanes=0x001020:yuv444p[a];"
+                             "[1:v]scale=out_color_matrix=bt709:out_range=tv:flags=neighbor+accurate_rnd+full_chroma_inp,"
+                             "format=yuv444p,settb=1/60,setpts=N[b];[a][b]psnr=shortest=1",
                              "-f", "null", "-"});
     std::size_t at = run.errors.find("average:");
     return at == std::string::npos ? 0.0 : std::stod(run.errors.substr(at + 8));
@@ -123,17 +129,20 @@ TEST_F(VideoExport, SharedFormatsKeepTheQualityAndShowTheReducedViewByDefault)
         ASSERT_EQ(run.status, 0) << run.errors;
         std::string said = probe(asDrawn);
         const std::vector<std::string> lines = {std::string("codec_name=") + format.codec, "pix_fmt=yuv420p", "width=1280",
-                                                "height=960", "nb_read_frames=120", "duration=2.0"};
+                                                "height=960", "nb_read_frames=120", "duration=2.0",
+                                                // the matrix, range, primaries and curve of the conversion, for players
+                                                "color_range=tv", "color_space=bt709", "color_primaries=bt709",
+                                                "color_transfer=iec61966-2-1"};
         for (const std::string& line : lines) {
             EXPECT_NE(said.find(line), std::string::npos) << format.name << ": " << line << "\n" << said;
         }
         EXPECT_NE(said.find("=Vortan (photosensitivity warning: flashing colours)"), std::string::npos) << said;
         EXPECT_NE(said.find("=WARNING: this video shows bright colours flashing"), std::string::npos) << said;
         EXPECT_NE(said.find("as drawn, without the reduced-flashing view"), std::string::npos) << said;
-        // The aim is 38 dB; the demo's whole-picture changes every frame keep both codecs near
-        // 31 dB at the stated settings (README, "Making a video"): this keeps them above 28.
+        // The stated quality (README, "Making a video"): 38 dB or better.
         double quality = qualityAgainst(asDrawn, drawnPattern);
-        EXPECT_GE(quality, 28.0) << format.name;
+        EXPECT_GE(quality, 38.0) << format.name;
+        std::printf("%s: %.2f dB\n", format.name, quality);
         std::string report;
         EXPECT_EQ(flashStatusOf(asDrawn, scratch / (std::string("judged-drawn-") + format.name), &report), 1)
             << format.name << ": " << report;
