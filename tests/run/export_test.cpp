@@ -107,13 +107,14 @@ TEST_F(Export, ASignalFinishesTheVideoWithTheFramesSoFar)
 }
 
 // A write that fails (a limit on file sizes stands for a full disk) ends the run with status 1
-// and the system's reason, and leaves nothing behind; a file that was there is kept.
+// and the system's reason, and leaves nothing behind; a file that was there is kept. The limit
+// is well under each format's 200 frames of the probe's picture (VP9 makes about 19 KB of them).
 TEST_F(Export, AFullDiskLeavesNothingBehind)
 {
     for (const char* name : {"full.mkv", "full.mp4", "full.webm"}) {
         std::ofstream(scratch / "out" / "old.mkv") << "kept";
         RunSettings small;
-        small.fileSizeLimit = 20000;
+        small.fileSizeLimit = 8000;
         ProgramRun full = runWith({"--headless", "--quiet", "--frames", "200", "--export", "out/" + std::string(name)}, small);
         EXPECT_EQ(full.status, 1) << name << ": " << full.errors;
         EXPECT_NE(full.errors.find("File too large"), std::string::npos) << name << ": " << full.errors;
@@ -121,7 +122,7 @@ TEST_F(Export, AFullDiskLeavesNothingBehind)
         EXPECT_EQ(namesIn(scratch / "out"), std::set<std::string>{"old.mkv"}) << name;
     }
     RunSettings small;
-    small.fileSizeLimit = 20000;
+    small.fileSizeLimit = 8000;
     ProgramRun kept = runWith({"--headless", "--quiet", "--frames", "200", "--export", "out/old.mkv"}, small);
     EXPECT_EQ(kept.status, 1) << kept.errors;
     EXPECT_EQ(contentsOf((scratch / "out" / "old.mkv").string()), "kept");
