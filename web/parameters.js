@@ -31,6 +31,7 @@
     { name: 'bench', shape: '', option: '--bench', flag: true, accepts: 'no value: draws as fast as it can and shows the frame rate at the end', check: (v) => v === '' },
     // The replay's parameters are web/replay.js's to act on; they become no option here.
     { name: 'play', shape: 'URL', follows: '--play', accepts: 'the address of a replay file to play (such as replays/melt.vrp)', check: (v) => v !== '' },
+    { name: 'run', shape: 'TEXT', follows: '--play-link', accepts: "a run carried by a link (what the page's Copy link puts after run=)", check: (v) => v !== '' },
     { name: 'record', shape: '', flag: true, accepts: 'no value: records the run; Stop offers the recording', check: (v) => v === '' },
     { name: 'dropped', shape: 'NAME', hidden: true, accepts: 'the name of a replay file given to the page', check: (v) => v !== '' },
     // The flashing notice's parameters are web/notice.js's: it adds the option when chosen.

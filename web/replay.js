@@ -1,5 +1,7 @@
 // Replays on the page: ?play=URL (fetched), a file dropped on the page or picked with a button
-// plays it; ?record records the run, and Stop ends it and offers the file for download. The
+// plays it, and so does ?run=TEXT, a run carried by the address itself; ?record records the run,
+// and Stop ends it and offers the file for download. "Copy link" puts an address that carries
+// the run recorded or played on the clipboard (state.link). The
 // verdict is shown under the keys, announced, and kept in window.vortan.replay; a replay that
 // cannot be played is said under a caption about the replay, naming it as it was given. The
 // page calls window.VortanReplay.prepare(Module) once its Module is made, before the program
@@ -16,11 +18,12 @@ function prepare(Module) {
   // playing, recording: what this run does; name: the replay as it was given (its address or
   // file name); verdict: "N frames, all equal", "frame K differs", a refusal, or null while
   // none is known; equal: true, false or null; frame: the first differing frame; recorded: the
-  // recorded file's text once the run has ended; error: a replay not read.
-  const state = { playing: false, recording: params.has('record'), name: null, verdict: null, equal: null, frame: null, recorded: null, error: null };
+  // recorded file's text once the run has ended; error: a replay not read; link: the address
+  // that Copy link made, or null; linkMessage: what the page said of it.
+  const state = { playing: false, recording: params.has('record'), name: null, verdict: null, equal: null, frame: null, recorded: null, error: null, link: null, linkMessage: null };
   window.VortanReplay.state = state;
   // A run that plays or records keeps its replay line in sight in a small window.
-  document.getElementById('player').classList.toggle('replaying', state.recording || params.has('play') || params.has('dropped'));
+  document.getElementById('player').classList.toggle('replaying', state.recording || params.has('play') || params.has('dropped') || params.has('run'));
 
   const bar = document.getElementById('replay');
   const verdictText = document.createElement('b');
@@ -40,7 +43,7 @@ function prepare(Module) {
   // The page again with the query changed: replay parameters taken away, others kept.
   function reloadWith(changes) {
     const next = new URLSearchParams(location.search);
-    for (const name of ['play', 'dropped', 'record']) next.delete(name);
+    for (const name of ['play', 'dropped', 'record', 'run']) next.delete(name);
     for (const [name, value] of Object.entries(changes)) next.set(name, value);
     location.search = next.toString().replace(/=(&|$)/g, '$1');
   }
@@ -65,7 +68,13 @@ function prepare(Module) {
   button('Play a replay…', 'replay-pick', () => picker.click());
   const stop = state.recording ? button('Stop', 'replay-stop', () => Module.stopRecording()) : null;
   if (!state.recording) button('Record', 'replay-record', () => reloadWith({ record: '' }));
-  bar.append(verdictText);
+  // A link to the run played, or to the one recorded once it has ended.
+  const copy = button('Copy link', 'replay-link', copyLink);
+  copy.disabled = true;
+  const linkText = document.createElement('span');
+  linkText.id = 'replay-link-message';
+  linkText.setAttribute('role', 'status');
+  bar.append(verdictText, linkText);
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
@@ -86,6 +95,7 @@ function prepare(Module) {
     if ((match = /^replay: (.*all equal)$/.exec(line))) setVerdict(match[1], true, null);
     else if ((match = /^replay: frame (\d+) differs/.exec(line))) setVerdict('frame ' + match[1] + ' differs', false, Number(match[1]));
     else if ((match = /^replay: (ended .*)$/.exec(line))) setVerdict(match[1], false, null);
+    else if (/^replay: the frames differ from the link's/.test(line)) setVerdict("the frames differ from the link's", false, null);
     else if ((match = /^vortan: replay (.*)$/.exec(line))) setVerdict('refused: ' + named(match[1]), false, null);
   }
   for (const name of ['print', 'printErr']) {
@@ -103,6 +113,7 @@ function prepare(Module) {
   // line N: ..."); text: an error box's.
   window.VortanReplay.explainRefusal = function (refusal) {
     const refused = /^replay (.*)$/.exec(refusal);
+    if (state.playing && refused && params.has('run')) return { caption: 'This link cannot be played', text: refused[1] };
     return state.playing && refused ? { caption: 'This replay cannot be played', text: named(refused[1]) } : null;
   };
   window.VortanReplay.explain = function (text) {
@@ -132,6 +143,8 @@ function prepare(Module) {
     Module.FS.chmod(recordPath, 0o644);
     const text = Module.FS.readFile(recordPath, { encoding: 'utf8' });
     state.recorded = text;
+    linkSource = recordPath;
+    copy.disabled = false;
     const link = document.createElement('a');
     link.id = 'replay-download';
     link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
@@ -141,6 +154,31 @@ function prepare(Module) {
     link.click();
   };
   if (state.recording) Module.arguments.push('--record', recordPath);
+
+  // The file whose run Copy link carries: the replay played, or the recording once written.
+  let linkSource = null;
+  function sayLink(message) {
+    state.linkMessage = message;
+    linkText.textContent = message;
+  }
+  // The address of this page with the run alone in its query: the program makes the run part,
+  // with the room the address leaves it; a run too long is refused with the file suggested.
+  function copyLink() {
+    const base = location.origin + location.pathname + '?run=';
+    let address = null;
+    if (params.has('run')) {
+      address = base + params.get('run');
+    } else if (linkSource !== null) {
+      const text = Module.ccall('vortanRunLink', 'string', ['string', 'number'], [linkSource, 32000 - base.length]);
+      if (text.startsWith('!')) return sayLink('No link: ' + text.slice(1));
+      address = base + text;
+    }
+    if (address === null) return;
+    state.link = address;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(address) : Promise.reject(new Error('no clipboard'));
+    copied.then(() => sayLink('Link copied (' + address.length + ' characters)'),
+      () => sayLink('Copy this link: ' + address));
+  }
 
   // The replay goes into the file system before the program starts; one that cannot be had
   // is said, and the program is not started.
@@ -152,6 +190,8 @@ function prepare(Module) {
       Module.addRunDependency('replay');
       bytesPromise.then((bytes) => {
         Module.FS.writeFile(playPath, bytes);
+        linkSource = playPath;
+        copy.disabled = false;
         Module.removeRunDependency('replay');
       }, (error) => {
         state.error = quoted(name) + ': ' + error.message;
@@ -207,7 +247,14 @@ function prepare(Module) {
     }
   }
 
-  if (params.has('play')) {
+  if (params.has('run')) {
+    // The program reads the run from the whole address, whose length it checks too; a link
+    // that cannot be read is refused there.
+    state.playing = true;
+    state.name = 'the link';
+    Module.arguments.push('--play-link', location.href);
+    copy.disabled = false;
+  } else if (params.has('play')) {
     provide(fetchReplay(params.get('play')), params.get('play'), 'The replay could not be fetched');
   } else if (params.has('dropped')) {
     const kept = window.VortanReplayStore.get().then((bytes) => {

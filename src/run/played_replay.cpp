@@ -156,6 +156,21 @@ int printRunLink(const std::string& path)
     return 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page's Copy link (web/replay.js, through ccall): the run part of a link to the replay file
+// at path, at most room characters; or "!" and why there is none. Kept until the next call.
+extern "C" __attribute__((used)) const char* vortanRunLink(const char* path, int room)
+{
+    static std::string text;
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(path, &replay, &error) || !runLinkText(replay, room > 0 ? static_cast<std::size_t>(room) : 0, &text, &error)) {
+        text = "!" + error;
+    }
+    return text.c_str();
+}
+#endif
+
 int finishReplay(const Engine& engine, int status)
 {
     ReplayRun& run = replayRun;
