@@ -123,7 +123,7 @@ describe('hostile links on the page', () => {
   const melt = () => nativeLink(path.join(replays, 'melt.vrp'));
   const hostile = [
     { how: 'bad base64', run: () => 'AbA%25zz', says: "link: not base64url: character 4 of the run is '%' (a link's run is made of A-Z, a-z, 0-9, '-' and '_')" },
-    { how: 'wrong counts', run: () => melt().slice(0, 40), says: 'link: wrong count: 18 key changes, but only 1 byte follows' },
+    { how: 'wrong counts', run: () => melt().slice(0, 40), says: 'link: wrong count: 18 key changes, but only 4 bytes follow' },
     { how: 'another link version', run: () => 'Ag', says: 'link: a link version this program does not know (2)' },
     { how: 'over-long', run: () => 'A'.repeat(32001), says: /^link: the link is 320\d\d characters, more than the 32000 an address may have: share the run as a replay file instead/ },
   ];
