@@ -13,12 +13,9 @@ struct ProgramRun {
 };
 
 // How long a test waits for a program it started before it kills it and fails: far more than
-// any run takes on a busy machine, so that only a program that never ends reaches it.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int programDeadlineSeconds = 600;  // many times slower under the sanitizers
-#else
-inline constexpr int programDeadlineSeconds = 120;
-#endif
+// any run takes on a busy machine, so that only a program that never ends reaches it (a video
+// export of a few hundred frames took 113 s alone under a load of 14 on two cores).
+inline constexpr int programDeadlineSeconds = 600;
 
 // How a program is started: where, with what added to the environment, with or without the
 // display of the test's own environment, and in what straits.
