@@ -34,6 +34,9 @@ Checks (all by default):
   pace        --fps 60 in a window, 180 frames: the --bench report's schedule (no frame early,
               every deadline on the grid or a fresh start a whole frame late, no burst); the
               rate reached is printed, not judged
+  player      a replay (REPLAY=..., melt.vrp) in a window, paused with P: Home, Right, comma (a step
+              back), Shift+Right, a digit and End land on exactly the Linux program's frames of
+              that replay (above the readout's band); P after End ends it all equal, status 0
   installer   (SETUP=...) silent install, its shortcuts and its entry among installed apps, the
               installed program draws frame 30 from another folder, silent uninstall leaves nothing
 """
@@ -198,7 +201,7 @@ def find_picture(shot, expected, scale=1):
     """Where the expected picture, each pixel a scale x scale block, is in the screenshot; None
     when it is not there whole."""
     width, height, rows = picture_rows(shot)
-    want = read_rows(expected)
+    want = picture_rows(expected)[2]  # of any size
     if scale > 1:
         want = [b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3)) for row in want for _ in range(scale)]
     first = want[0]
@@ -555,6 +558,52 @@ def check_pace(display, exe, assets):
           % (rate, fresh), flush=True)
 
 
+# (keys, the frame landed on) while paused: across the melt (R re-armed at 588) and back a frame.
+PLAYER_LANDINGS = [(["Home"], 1), (["Right"], 61), (["comma"], 60), (["shift+Right"], 660), (["5"], 600), (["End"], 1200)]
+READOUT_BAND = 18  # the readout's rows at the foot of the paused picture
+
+
+def check_player(display, exe, linux, assets, folder):
+    replay = os.environ.get("REPLAY") or os.path.join(here, "..", "replays", "melt.vrp")
+    frames = [frame for _, frame in PLAYER_LANDINGS]
+    arguments = ["--headless", "--data", assets, "--play", replay]
+    for frame in frames:
+        whole = os.path.join(folder, "played-%d.png" % frame)
+        arguments += ["--save-frame", "%d:%s" % (frame, whole)]
+    result = subprocess.run([linux] + arguments, capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        fail("the replay on Linux: status %d: %s" % (result.returncode, result.stderr))
+    for frame in frames:  # the picture above the readout's band
+        whole = os.path.join(folder, "played-%d.png" % frame)
+        subprocess.run(["convert", whole, "-crop", "%dx%d+0+0" % (WIDTH, HEIGHT - READOUT_BAND), "+repage",
+                        os.path.join(folder, "above-%d.png" % frame)], check=True)
+    program = start(exe, ["--play", replay, "--fps", "60"], assets)
+    window = find_window(display, "Vortan_C", program)
+    press(window, "key", "p")
+    for keys, frame in PLAYER_LANDINGS:
+        press(window, "key", *keys)
+        wait_for_picture_rows(window, os.path.join(folder, "above-%d.png" % frame), folder,
+                              "frame %d after %s" % (frame, "+".join(keys)))
+    press(window, "key", "p")
+    finish(program, "P after End", 0)
+    out = program.stdout.read().replace("\r", "")
+    count = int(open(replay).read().split("\nframes ", 1)[1].split("\n", 1)[0])
+    if out != "replay: %d frames, all equal\n" % count:
+        fail("P after End: %r" % out)
+
+
+def wait_for_picture_rows(window, expected, folder, what):
+    """Screenshots until the expected picture (of any height) is at the top of the client area."""
+    shot = os.path.join(folder, "shot.png")
+    height = picture_rows(expected)[1]
+
+    def look():
+        screenshot(window, shot)
+        found = find_picture(shot, expected)
+        return found if found is not None and found[1] + height < found[3] else None
+    return wait_for_look(look, what, lambda: "not shown (last screenshot %s)" % shot, deadline=TIMEOUT)
+
+
 def unix_path(windows):
     return subprocess.run(["winepath", "-u", windows], capture_output=True, text=True, check=True).stdout.strip()
 
@@ -656,7 +705,7 @@ def main():
     setup = os.environ.get("SETUP")
     checks = sys.argv[5:] or ["headless", "unicode", "devices", "console", "resources", "zip",
                               "installer", "window", "errorbox", "scale", "fullscreen", "minimise", "altenter", "dpi",
-                              "pace"]
+                              "pace", "player"]
     folder = tempfile.mkdtemp(prefix="vortan-wine-")
     # The first start of Wine's server in a new prefix takes seconds: before anything is timed.
     version = wine(exe, ["--version"])
@@ -680,7 +729,7 @@ def main():
         if "installer" in checks:
             check_installer(setup, zip_path, linux, assets, folder)
         window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen", "minimise", "altenter",
-                                                    "dpi", "pace")]
+                                                    "dpi", "pace", "player")]
         if window_checks:
             from Xlib import display as xdisplay
             display = xdisplay.Display()
@@ -699,6 +748,8 @@ def main():
                     check_dpi(display, exe, linux, assets, folder)
                 elif check == "pace":
                     check_pace(display, exe, assets)
+                elif check == "player":
+                    check_player(display, exe, linux, assets, folder)
                 else:
                     check_full_screen(display, exe, linux, assets, folder)
         print("wine_test: %s passed" % ", ".join(checks), flush=True)
