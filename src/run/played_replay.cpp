@@ -73,6 +73,12 @@ static void startPlayer(const CommandLine& commandLine, const SceneStates& state
     if (commandLine.start > 1) replayPlayer.seek(engine, commandLine.start, false);
 }
 
+std::int64_t framesShown(const CommandLine& commandLine, const Engine& engine)
+{
+    if (engine.player == nullptr || commandLine.start <= 1 || engine.frameLimit == 0) return engine.frameLimit;
+    return engine.frameLimit - (commandLine.start - 1);
+}
+
 void startReplayPace(const CommandLine& commandLine, Engine* engine)
 {
     if (engine->player == nullptr) return;

@@ -17,6 +17,9 @@ int readPlayedReplay(const CommandLine& commandLine, std::int64_t* lastFrame);
 // record into recordPath (absolute, checked; empty for no recording). A played replay gets
 // the player (keyframes of the scene's states, when it gives them), landing first on --start.
 void startReplayRun(const CommandLine& commandLine, const std::string& recordPath, const SceneStates& states, Engine* engine);
+// The frames that the run on engine shows: its frame limit, less those that --start passes
+// unseen when the player lands on it (0: no known end).
+std::int64_t framesShown(const CommandLine& commandLine, const Engine& engine);
 // Once the engine's pace is set (--fps): makes it the player's 1x and applies --speed.
 void startReplayPace(const CommandLine& commandLine, Engine* engine);
 // After the assets (files, as the program's parts name them) are loaded: throws Err when a played

@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "run/command_line.h"
 #include "run/flash_report.h"
+#include "run/played_replay.h"
 #include "run/progress_bar.h"
 #include "video/video_file.h"
 
@@ -46,7 +47,7 @@ bool startExport(const CommandLine& commandLine, const std::string& path, bool r
     videoPath = path;
     theEngine.video = &video;
     theEngine.videoOfShown = reduced;
-    videoTotal = theEngine.frameLimit;
+    videoTotal = framesShown(commandLine, theEngine);
     return true;
 }
 

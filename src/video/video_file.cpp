@@ -88,9 +88,12 @@ static void setCodecOptions(const VideoSettings& settings, AVCodecContext* codec
         av_dict_set(options, "deadline", "realtime", 0);
         av_dict_set(options, "cpu-used", "8", 0);
         av_dict_set(options, "row-mt", "1", 0);
+        av_dict_set(options, "tile-columns", "2", 0);
         codec->bit_rate = 0;
         break;
     }
+    // The encoders' own threads, one a processor (libavcodec's default is one thread).
+    codec->thread_count = 0;
     // The conversion's matrix and range (BT.709, limited, as players expect of HD video), over
     // sRGB's primaries and curve. At an even enlargement each chroma sample is one block's own
     // colour, which is what a player that takes it as left-sited (H.264's default) sees too.

@@ -17,8 +17,17 @@ namespace fs = std::filesystem;
 #define VORTAN_EXPORT_FRAMES 300
 #endif
 
-static ProgramRun vortan(const std::vector<std::string>& arguments) { return runProgram(VORTAN_PROGRAM, arguments); }
-static ProgramRun ffmpeg(const std::vector<std::string>& arguments) { return runProgram("/usr/bin/ffmpeg", arguments); }
+// The wait for a run's end: a guard against a run that hangs, no measure of speed. Encoding
+// hundreds of frames on a machine that others load many times over takes minutes.
+static RunSettings patient()
+{
+    RunSettings settings;
+    settings.deadlineSeconds = 5 * programDeadlineSeconds;
+    return settings;
+}
+
+static ProgramRun vortan(const std::vector<std::string>& arguments) { return runProgram(VORTAN_PROGRAM, arguments, patient()); }
+static ProgramRun ffmpeg(const std::vector<std::string>& arguments) { return runProgram("/usr/bin/ffmpeg", arguments, patient()); }
 
 // What ffprobe says of the video stream and the file: "codec_name=h264", "TAG:title=...", ...
 static std::string probe(const fs::path& video)
@@ -27,7 +36,8 @@ static std::string probe(const fs::path& video)
                                            "stream=codec_name,pix_fmt,width,height,nb_read_frames,r_frame_rate,color_range,color_space,"
                                            "color_primaries,color_transfer:format=duration:"
                                            "format_tags=title,comment",
-                                           "-of", "default=nw=1", video.string()})
+                                           "-of", "default=nw=1", video.string()},
+                      patient())
         .out;
 }
 
@@ -159,4 +169,27 @@ TEST_F(VideoExport, SharedFormatsKeepTheQualityAndShowTheReducedViewByDefault)
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_NE(bytes.find("moov"), std::string::npos);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+}
+
+// A played replay exported from --start: the video begins on that frame (the lossless one equal
+// to it as drawn in a run from the first) and holds the frames from there to the last, the run
+// whole, not cut short.
+TEST_F(VideoExport, PlayedFromStartBeginsThere)
+{
+    fs::path drawn = scratch / "drawn" / "100.png";
+    ProgramRun whole = vortan({"--headless", "--quiet", "--data", VORTAN_ASSETS, "--play", VORTAN_REPLAYS "/melt.vrp",
+                               "--frames", "100", "--save-frame", "100:" + drawn.string()});
+    ASSERT_EQ(whole.status, 0) << whole.errors;
+    fs::path video = scratch / "from-100.mkv";
+    ProgramRun run = vortan({"--headless", "--data", VORTAN_ASSETS, "--play", VORTAN_REPLAYS "/melt.vrp", "--start", "100",
+                             "--frames", "130", "--export", video.string()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("the run ended after"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("31/31 frames 100%"), std::string::npos) << run.errors;
+    EXPECT_NE(probe(video).find("nb_read_frames=31\n"), std::string::npos) << probe(video);
+    std::vector<std::string> decoded = frameHashes({"-i", video.string()});
+    std::vector<std::string> first = frameHashes({"-i", drawn.string()});
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.front(), first.front());
 }
