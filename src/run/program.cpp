@@ -307,7 +307,7 @@ static bool startVideo(const CommandLine& commandLine, int* status)
         return false;
     }
     if (!commandLine.quiet && (!commandLine.exportPath.empty() || commandLine.flashReport)) {
-        startProgress(commandLine.exportPath.empty() ? "flash report" : "export", framesShown(commandLine, theEngine));
+        startProgress(commandLine.exportPath.empty() ? "flash report" : "export", theEngine.frameLimit);
     }
     return true;
 }

@@ -173,7 +173,7 @@ TEST_F(VideoExport, SharedFormatsKeepTheQualityAndShowTheReducedViewByDefault)
 
 // A played replay exported from --start: the video begins on that frame (the lossless one equal
 // to it as drawn in a run from the first) and holds the frames from there to the last, the run
-// whole, not cut short.
+// whole, not cut short (the progress counts the frames by number, from there).
 TEST_F(VideoExport, PlayedFromStartBeginsThere)
 {
     fs::path drawn = scratch / "drawn" / "100.png";
@@ -185,7 +185,7 @@ TEST_F(VideoExport, PlayedFromStartBeginsThere)
                              "--frames", "130", "--export", video.string()});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors.find("the run ended after"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("31/31 frames 100%"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("130/130 frames 100%"), std::string::npos) << run.errors;
     EXPECT_NE(probe(video).find("nb_read_frames=31\n"), std::string::npos) << probe(video);
     std::vector<std::string> decoded = frameHashes({"-i", video.string()});
     std::vector<std::string> first = frameHashes({"-i", drawn.string()});
