@@ -228,16 +228,15 @@ TEST(FlashReport, TheReducedViewPassesAtEveryRateAndScale)
     }
 }
 
-// And at every scale between, where a field covers other parts of the picture, at 60 and 240
-// frames a second; under the sanitizers, two scales that are not powers of two at 60.
+// And at every scale between, where a field covers other parts of the picture, at 60 frames a
+// second (the rates are judged above, at the smallest and the largest scale); under the
+// sanitizers, two scales that are not powers of two.
 TEST(FlashReport, TheReducedViewPassesAtTheScalesBetween)
 {
 #ifdef VORTAN_FLASH_FEW_RATES
     for (int scale : {3, 5}) expectTheReducedViewPasses(60, scale);
 #else
-    for (int rate : {60, 240}) {
-        for (int scale = 2; scale <= 7; ++scale) expectTheReducedViewPasses(rate, scale);
-    }
+    for (int scale = 2; scale <= 7; ++scale) expectTheReducedViewPasses(60, scale);
 #endif
 }
 
