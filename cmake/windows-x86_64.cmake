@@ -1,19 +1,5 @@
-# Cross-building the Windows edition on Debian: MinGW-w64's compiler (POSIX threads), linked
-# statically so that vortan.exe needs no DLL beside it; programs built here run under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-building the 64-bit Windows edition on Debian (x86-64: its floating point is SSE2's).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-# Programs from the build machine, libraries and headers only from the cross tree: Debian's own
-# /usr/include is never seen by this compiler.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-find_program(VORTAN_WINE wine)
-if(VORTAN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VORTAN_WINE})
-endif()
+set(VORTAN_WINDOWS_TRIPLET x86_64-w64-mingw32)
+set(VORTAN_WINDOWS_MANIFEST_ARCHITECTURE amd64)
+include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)

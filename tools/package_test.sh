@@ -111,6 +111,7 @@ deb.ItsProgramRunsFromAnEmptyFolderAndNamesItsVersion() {
   [[ -z $warnings ]] || fail "the manual page: $warnings" || return 1
   desktop-file-validate "$work/unpacked/usr/share/applications/vortan.desktop" || return 1
   grep -qx 'Exec=/usr/games/vortan --fps 60' "$work/unpacked/usr/share/applications/vortan.desktop" || fail "Exec is not /usr/games/vortan --fps 60"
+  grep -q "^Comment=.*flashing.*reduced flashing" "$work/unpacked/usr/share/applications/vortan.desktop" || fail "the Comment does not warn of the flashing and name the reduced flashing"
 }
 
 # Every path under the folders a package may write to, for a comparison before and after.

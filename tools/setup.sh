@@ -25,15 +25,35 @@ web=(
   emscripten nodejs cmake ninja-build libstb-dev libxxhash-dev fonts-liberation2 chromium python3
 )
 
-# The Windows edition: the MinGW-w64 cross compiler, Wine to run what it builds, the test
-# framework's sources, and a private X server with its tools for the window tests under Wine.
+# The Windows editions: the MinGW-w64 cross compilers (64- and 32-bit), Wine to run what they
+# build, the test framework's sources, and a private X server with its tools for the window
+# tests under Wine.
 windows=(
-  g++-mingw-w64-x86-64-posix wine wine64 googletest
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest
   libstb-dev libxxhash-dev fonts-liberation2 cmake ninja-build
   xvfb xauth xdotool python3 python3-xlib imagemagick x11-utils p7zip-full
   # The installer (NSIS) and a reader of the program's resources for its tests.
   nsis icoutils
 )
+
+# Whether this machine runs 32-bit x86 programs: a 96-byte one that only exits 0. Some kernels
+# (virtual machines among them) refuse them all ("Exec format error").
+runs32BitPrograms() {
+  local probe status
+  probe=$(mktemp)
+  base64 -d > "$probe" <<< "f0VMRgEBAQAAAAAAAAAAAAIAAwABAAAAVIAECDQAAAAAAAAAAAAAADQAIAABAAAAAAAAAAEAAAAAAAAAAIAECACABAhdAAAAXQAAAAUAAAAAEAAAuAEAAAAx282A"
+  chmod +x "$probe"
+  "$probe" 2> /dev/null && status=0 || status=1
+  rm -f "$probe"
+  return $status
+}
+# Wine's 32-bit side, for the 32-bit edition's tests (it needs the i386 architecture, added
+# below), only where 32-bit programs run: elsewhere its loader cannot start, and once it is
+# installed the command wine starts every program through it, the 64-bit ones too, which then
+# fail as well.
+if runs32BitPrograms; then
+  windows+=(wine32:i386)
+fi
 
 # The test command: all of the above, plus the tests' own tools: unit tests and benchmarks,
 # a private X server and its tools, the fuzzers (clang), the replays and the exported videos'
@@ -82,6 +102,14 @@ if ((print)); then
   exit 0
 fi
 
+# A package of another architecture (NAME:i386) needs that architecture known to dpkg first.
+foreign=()
+for package in "${unique[@]}"; do
+  [[ $package == *:* ]] || continue
+  architecture=${package#*:}
+  dpkg --print-foreign-architectures | grep -qx "$architecture" || foreign+=("$architecture")
+done
+
 missing=()
 for package in "${unique[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -95,6 +123,9 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   # Another installation under way (a second set-up, the system's own) is waited for.
   lock=(-o DPkg::Lock::Timeout=900)
+  for architecture in $(printf '%s\n' "${foreign[@]}" | sort -u); do
+    $sudo dpkg --add-architecture "$architecture"
+  done
   $sudo apt-get "${lock[@]}" update -qq
   $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -325,7 +325,8 @@ std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam
         theEngine.active = static_cast<std::int32_t>(wParam);
         return 0;
     case messageKeyDown:
-        if (wParam == keyEscape && theEngine.fullScreen) sysPostMessage(window, messageClose, 0, 0);
+        // The mode the window is in now: Alt+Enter may have changed it since it was made.
+        if (wParam == keyEscape && sysWindowFullScreen(window)) sysPostMessage(window, messageClose, 0, 0);
         if ((wParam == keyP || wParam == keyPause) && lParam == 0 && theEngine.pauseKeys) {
             theEngine.paused = !theEngine.paused;
             theEngine.pacer.restart();  // the next frame is due at once, on a fresh grid

@@ -48,7 +48,7 @@ struct Engine {
     std::vector<SavedFrameRange> savedRanges;  // runs of frames to write as they are presented
     FramePacer pacer;                      // at most so many frames a second; unpaced by default
     int windowScale = 1;                   // the window is so many times the picture's size
-    bool fullScreen = false;               // the window covers the screen; Escape closes it
+    bool fullScreen = false;               // the window was made to cover the screen
     ReplayRun* replay = nullptr;           // the replay played or recorded (--play, --record), if any
     FlashView* flashView = nullptr;        // shown instead of the drawn frames (--reduce-flashing), if any
     FlashAnalyser* flashAnalyser = nullptr;  // judges the frames as shown (--flash-report), if any
@@ -95,9 +95,10 @@ inline constexpr int pausedSignWidth = 140;
 inline constexpr std::uint32_t pausedSignBackground = 0xFF202020u;
 
 // The window procedure of the engine's window: destroy posts the quit message, activation is
-// stored in theEngine.active, Escape closes a full-screen window (which has no close button),
-// P and Pause pause and resume the loop (theEngine.pauseKeys; the paused picture shows a
-// sign), everything else gets the default handling.
+// stored in theEngine.active, Escape closes the window while it covers the screen (it has no
+// close button then), whether made so or switched there since, P and Pause pause and resume
+// the loop (theEngine.pauseKeys; the paused picture shows a sign), everything else gets the
+// default handling.
 std::intptr_t windowProc(Window* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The one engine of the program. Inline, so that it is constructed before any global object

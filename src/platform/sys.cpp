@@ -2,7 +2,6 @@
 #include "platform/sys.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
@@ -84,6 +83,8 @@ void sysDestroyWindow(Window* window)
 }
 
 bool sysWindowExists(const Window* window) { return window != nullptr && !window->destroyed; }
+
+bool sysWindowFullScreen(const Window* window) { return sysWindowExists(window) && window->fullScreen; }
 
 // A close request for the newest window that still exists (the quit itself when none is left).
 static Message closeRequest()
@@ -188,14 +189,6 @@ int sysErrorBox(const char* caption, const char* text)
         std::fflush(stderr);
     }
     return 1;
-}
-
-void sysDebugOutput(const char* text)
-{
-    if (text == nullptr) return;
-    std::fputs(text, stderr);
-    std::size_t length = std::strlen(text);
-    if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
 }
 
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y) { return backend().cursorPosition(x, y); }

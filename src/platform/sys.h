@@ -45,6 +45,9 @@ void sysSetFocus(Window* window);
 void sysDestroyWindow(Window* window);
 // True from creation until the window is destroyed; safe on any handle ever given out.
 bool sysWindowExists(const Window* window);
+// True while the window covers the screen: made so, or switched there since (Alt+Enter on
+// Windows); false once it is a window again, and for a destroyed one.
+bool sysWindowFullScreen(const Window* window);
 
 // Takes one message from the queue; false at once when there is none. Never blocks.
 bool sysPeekMessage(Message* message);
@@ -88,7 +91,13 @@ bool sysTakeInterrupt();
 // converted; elsewhere argc and argv come back as they are. On Windows it also asks for the
 // system timer's finest period for the run, so that the sleeps of --fps keep their pace.
 char** sysProgramArguments(int* argc, char** argv);
-// Writes a diagnostic line for the developer (standard error).
+// Shows the program's own text (--help, --version, a command-line error: error true) in a box
+// when it has nowhere else to go, and says so: on Windows, a program started without a console
+// (a shortcut, Explorer) whose output, or errors, lead nowhere. False where the text is to be
+// written as usual.
+bool sysTextBox(const char* text, bool error);
+// Writes a diagnostic line for the developer: standard error and, on Windows, the debugger's
+// output (OutputDebugStringA), which a program without a console still has.
 void sysDebugOutput(const char* text);
 // The cursor position in screen pixels; false when it cannot be known.
 bool sysCursorPosition(std::int32_t* x, std::int32_t* y);

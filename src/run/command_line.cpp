@@ -257,33 +257,35 @@ static const char usageKeysText[] =
 
 // One option's lines of the usage: its name and value's shape, then its help from column 23
 // (on a line of its own when the name is too long to leave room).
-static void printOptionUsage(std::FILE* stream, const OptionRule& rule)
+static std::string optionUsage(const OptionRule& rule)
 {
-    const int column = 23;
+    const std::size_t column = 23;
+    std::string text;
     std::string left = std::string("  ") + rule.name + (rule.shape != nullptr ? std::string(" ") + rule.shape : "");
     if (left.size() + 1 >= column) {
-        std::fprintf(stream, "%s\n", left.c_str());
+        text += left + "\n";
         left.clear();
     }
     for (const char* line = rule.help; *line != '\0';) {
         const char* end = std::strchr(line, '\n');
-        int length = static_cast<int>(end != nullptr ? end - line : std::strlen(line));
-        std::fprintf(stream, "%-*s%.*s\n", column, left.c_str(), length, line);
+        std::size_t length = end != nullptr ? static_cast<std::size_t>(end - line) : std::strlen(line);
+        text += left + std::string(column - left.size(), ' ') + std::string(line, length) + "\n";
         left.clear();
         line += length + (end != nullptr ? 1 : 0);
     }
+    return text;
 }
 
-void printUsage(std::FILE* stream)
+std::string usage()
 {
-    std::fputs(usageHead, stream);
+    std::string text = usageHead;
     for (const OptionRule& rule : rules) {
-        if (rule.help != nullptr) printOptionUsage(stream, rule);
+        if (rule.help != nullptr) text += optionUsage(rule);
     }
-    std::fputs("\n", stream);
-    std::fputs(dataSearchHelp, stream);
-    std::fputs(usageKeysText, stream);
+    return text + "\n" + dataSearchHelp + usageKeysText;
 }
+
+void printUsage(std::FILE* stream) { std::fputs(usage().c_str(), stream); }
 
 std::string valueForm(const OptionRule& rule)
 {

@@ -104,5 +104,7 @@ constexpr std::size_t echoLength = 60;
 // "--frames 3") saying what ends the run.
 bool savedFramesWithin(const CommandLine& commandLine, std::int64_t last, const std::string& why, std::string* error);
 
-// Writes the text of --help: the options, where this home looks for the assets, the keys.
+// The text of --help: the options, where this home looks for the assets, the keys.
+std::string usage();
+// Writes it.
 void printUsage(std::FILE* stream);

@@ -29,8 +29,10 @@
 #include "safety/flash_view.h"
 #include "video/video_file.h"
 
+// Without a console (a Windows shortcut) the reason is shown in a box, with where to read more.
 static int badCommandLine(const std::string& reason)
 {
+    if (sysTextBox(("vortan: " + reason + "\n\nvortan --help lists every option.").c_str(), true)) return 2;
     std::fprintf(stderr, "vortan: %s\n\n", reason.c_str());
     printUsage(stderr);
     return 2;
@@ -39,7 +41,8 @@ static int badCommandLine(const std::string& reason)
 // A command line that is well formed but names files that the run cannot use: the reason alone.
 static int refusedFiles(const std::string& reason)
 {
-    std::fprintf(stderr, "vortan: %s\n", reason.c_str());
+    std::string text = "vortan: " + reason + "\n";
+    if (!sysTextBox(text.c_str(), true)) std::fputs(text.c_str(), stderr);
     return 2;
 }
 
@@ -221,8 +224,9 @@ static bool readOptions(int argc, char** argv, CommandLine* commandLine, int* st
     if (!parseCommandLine(argc, argv, commandLine, &error)) {
         *status = badCommandLine(error);
     } else if (commandLine->help || commandLine->version) {
-        if (commandLine->help) printUsage(stdout);
-        if (!commandLine->help) std::printf("vortan %s\n", programVersion());
+        std::string text = commandLine->help ? usage() : std::string("vortan ") + programVersion() + "\n";
+        if (sysTextBox(text.c_str(), false)) return false;
+        std::fputs(text.c_str(), stdout);
         *status = checkedOutput(0);
     } else if (!commandLine->printLink.empty()) {
         *status = checkedOutput(printRunLink(commandLine->printLink));

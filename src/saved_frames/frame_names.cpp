@@ -2,28 +2,36 @@
 #include "saved_frames/frame_names.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
-// Numbers of up to 20 digits (%020d) and the powers of ten they need fit in 128 bits.
-using Wide = __int128;
+// Frame numbers are at most 2^63 - 1 (19 digits); names may hold 20 (%020d). Numbers are worked
+// out in 64 unsigned bits where every result too large for them stays at the largest value,
+// beyond every frame: comparisons with a run's numbers stay right, and no compiler's 128-bit
+// type is needed (32-bit compilers have none).
+using Wide = std::uint64_t;
+static constexpr Wide beyond = std::numeric_limits<Wide>::max();
 static constexpr int longestNumber = 20;
+
+static Wide plus(Wide a, Wide b) { return a > beyond - b ? beyond : a + b; }
+static Wide times(Wide a, Wide b) { return b != 0 && a > beyond / b ? beyond : a * b; }
 
 static Wide powerOfTen(int exponent)
 {
     Wide power = 1;
-    for (int i = 0; i < exponent; ++i) power *= 10;
+    for (int i = 0; i < exponent; ++i) power = times(power, 10);
     return power;
 }
 
-static Wide floorDivide(Wide a, Wide b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
-static Wide ceilDivide(Wide a, Wide b) { return a / b + (a % b != 0 && a > 0 ? 1 : 0); }
+static Wide ceilDivide(Wide a, Wide b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 // The run's numbers that framePath writes with exactly length digits: [low, high], empty when
 // low > high. Longer than the pattern's width means no leading zero; shorter is impossible.
 static void numbersOfLength(const SavedFrameRange& run, int length, Wide* low, Wide* high)
 {
-    *high = std::min<Wide>(run.last, powerOfTen(length) - 1);
-    *low = length > run.pattern.digits ? std::max<Wide>(run.first, powerOfTen(length - 1)) : run.first;
+    Wide first = static_cast<Wide>(run.first), last = static_cast<Wide>(run.last);
+    *high = std::min(last, powerOfTen(length) - 1);
+    *low = length > run.pattern.digits ? std::max(first, powerOfTen(length - 1)) : first;
     if (length < run.pattern.digits || length < 1) *low = *high + 1;
 }
 
@@ -41,7 +49,7 @@ bool frameOfName(const SavedFrameRange& run, const std::string& name, std::int64
     for (int i = 0; i < length; ++i) {
         char c = name[pattern.before.size() + static_cast<std::size_t>(i)];
         if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
+        value = plus(times(value, 10), static_cast<Wide>(c - '0'));
     }
     Wide low = 0, high = 0;
     numbersOfLength(run, length, &low, &high);
@@ -61,11 +69,16 @@ struct NumberShape {
     int suffixLength = 0;
 };
 
+static Wide digitAt(const NumberShape& shape, int at)
+{
+    return static_cast<Wide>(shape.digits[static_cast<std::size_t>(at)] - '0');
+}
+
 static void completeShape(NumberShape* shape)
 {
-    for (int i = 0; i < shape->from; ++i) shape->prefix = shape->prefix * 10 + (shape->digits[i] - '0');
+    for (int i = 0; i < shape->from; ++i) shape->prefix = plus(times(shape->prefix, 10), digitAt(*shape, i));
     int length = static_cast<int>(shape->digits.size());
-    for (int i = shape->to; i < length; ++i) shape->suffix = shape->suffix * 10 + (shape->digits[i] - '0');
+    for (int i = shape->to; i < length; ++i) shape->suffix = plus(times(shape->suffix, 10), digitAt(*shape, i));
     shape->suffixLength = length - shape->to;
 }
 
@@ -73,7 +86,8 @@ static void completeShape(NumberShape* shape)
 static Wide numberOf(const NumberShape& shape, Wide shared)
 {
     int sharedLength = shape.to - shape.from;
-    return (shape.prefix * powerOfTen(sharedLength) + shared) * powerOfTen(shape.suffixLength) + shape.suffix;
+    return plus(times(plus(times(shape.prefix, powerOfTen(sharedLength)), shared), powerOfTen(shape.suffixLength)),
+                shape.suffix);
 }
 
 // The values of the shared stretch that give a number of the run: [low, high].
@@ -83,8 +97,13 @@ static void sharedValues(const SavedFrameRange& run, const NumberShape& shape, W
     numbersOfLength(run, static_cast<int>(shape.digits.size()), &first, &last);
     Wide base = numberOf(shape, 0);
     Wide step = powerOfTen(shape.suffixLength);
-    *low = std::max<Wide>(0, ceilDivide(first - base, step));
-    *high = std::min<Wide>(powerOfTen(shape.to - shape.from) - 1, floorDivide(last - base, step));
+    if (first > last || base > last) {
+        *low = 1;
+        *high = 0;
+        return;
+    }
+    *low = first > base ? ceilDivide(first - base, step) : 0;
+    *high = std::min(powerOfTen(shape.to - shape.from) - 1, (last - base) / step);
 }
 
 // A character of a run's name whose number has length digits: the text's, or -1 for a digit of
