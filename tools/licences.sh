@@ -68,15 +68,17 @@ for i in "${!components[@]}"; do
     fi
   done
 done
-# No licence file that no line names (a text left behind), in LICENSES/ beside its index.
+# No licence file that no line gives this copy (a text left behind, another copy's), in LICENSES/
+# beside its index.
 named=()
 for i in "${!components[@]}"; do
+  [[ ${carriers[i]} == *" $kind "* ]] || continue
   for file in ${files[i]}; do [[ $file == - ]] || named+=("$(nameInCopy "$file")"); done
 done
 if [[ -d $root/LICENSES ]]; then
   while IFS= read -r name; do
     [[ $name == LICENSES/README || $name == LICENSES/README.txt ]] && continue
-    printf '%s\n' "${named[@]}" | grep -qxF "$name" || fail "$name is carried, but no line of $inventory names it"
+    printf '%s\n' "${named[@]}" | grep -qxF "$name" || fail "$name is carried, but no line of $inventory gives it to this copy"
   done < <(cd "$root" && find LICENSES -type f | sort)
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes a release of Vortan from the last commit, built in a clean tree of its own (git archive
-# of HEAD in a temporary folder), into dist/: the Debian package, the Windows zip and, when
-# tools/windows.sh makes one, the Windows installer, the page's folder as a tar.gz, short release
+# of HEAD in a temporary folder), into dist/: the Debian package, the two Windows zips (64- and
+# 32-bit) and the Windows installer of both, the page's folder as a tar.gz, short release
 # notes from packaging/changelog.in and SHA256SUMS of them all. Every file depends only on the
 # commit: each time in them is the commit's (SOURCE_DATE_EPOCH), no folder of this machine is
 # in them, and their members are packed in order, owned by root (tools/packing.sh).
@@ -56,8 +56,9 @@ releaseNotes() {
   for file in "$@"; do
     case $file in
       *.deb) echo "  $file  the Debian 12 package: sudo apt install ./$file" ;;
-      *.zip) echo "  $file  Windows: unzip anywhere, double-click vortan.exe" ;;
-      *-setup.exe) echo "  $file  the Windows installer" ;;
+      *-x86_64.zip) echo "  $file  64-bit Windows: unzip anywhere, double-click vortan.exe" ;;
+      *-x86.zip) echo "  $file  Windows, 32- or 64-bit: unzip anywhere, double-click vortan.exe" ;;
+      *-setup.exe) echo "  $file  the Windows installer: the 64-bit program on 64-bit Windows, else the 32-bit one" ;;
       *.tar.gz) echo "  $file  the page's folder, for any static web server" ;;
     esac
   done
@@ -83,13 +84,10 @@ makeRelease() {
   mkdir -p "$into.partial"
   rm -rf "${into:?}.partial"/*
   cp "$package" "$into.partial/vortan_${version}_$arch.deb" && files+=("vortan_${version}_$arch.deb")
-  cp build-windows/vortan-windows-x86_64.zip "$into.partial/vortan-$version-windows-x86_64.zip"
-  files+=("vortan-$version-windows-x86_64.zip")
-  if [[ -f build-windows/vortan-$version-setup.exe ]]; then
-    cp "build-windows/vortan-$version-setup.exe" "$into.partial/" && files+=("vortan-$version-setup.exe")
-  else
-    echo "release: tools/windows.sh made no installer (build-windows/vortan-$version-setup.exe): none in this release" >&2
-  fi
+  local made
+  for made in "vortan-$version-windows-x86_64.zip" "vortan-$version-windows-x86.zip" "vortan-$version-setup.exe"; do
+    cp "build-windows/$made" "$into.partial/" && files+=("$made")
+  done
   local page=$source/build-release/vortan-web-$version
   rm -rf "$page" && mkdir -p "$(dirname "$page")" && cp -r build-web/site "$page"
   packTarGz "$page" "$into.partial/vortan-web-$version.tar.gz" && files+=("vortan-web-$version.tar.gz")

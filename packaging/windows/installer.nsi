@@ -5,9 +5,11 @@
 ;   makensis -DVERSION=1.0.0 -DPACKAGE=DIR -DFILES=FILES.nsh -DREMOVE=REMOVE.nsh -DICON=vortan.ico
 ;            -DOUTFILE=vortan-1.0.0-setup.exe installer.nsi
 ; FILES.nsh installs the package folder's files and REMOVE.nsh deletes exactly those (both
-; written by tools/windows.sh from the folder).
-; A 64-bit installer, as the program is: it runs where vortan.exe runs (64-bit Wine too).
-Target amd64-unicode
+; written by tools/windows.sh from the folder); for vortan.exe it names both programs
+; (ProgramFor below).
+; A 32-bit installer, which starts on every Windows: it installs the 64-bit vortan.exe on 64-bit
+; Windows and the 32-bit one otherwise.
+Target x86-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -26,13 +28,30 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Vortan devel
 !define MENU_FOLDER "$SMPROGRAMS\Vortan"
 
 !include "MUI2.nsh"
+!include "x64.nsh"
+!include "FileFunc.nsh"
+
+; The program for this system: the 64-bit one where Windows is 64-bit, else the 32-bit one.
+!macro ProgramFor PROGRAM_64 PROGRAM_32
+  ${If} ${RunningX64}
+    File "${PROGRAM_64}"
+  ${Else}
+    File "${PROGRAM_32}"
+  ${EndIf}
+!macroend
+
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_WELCOMEPAGE_TITLE "Vortan ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone watching may be sensitive, start it with reduced flashing (--reduce-flashing) and stop at once if you feel unwell. P pauses.$\r$\n$\r$\nThis installs Vortan, a small real-time 3D demo, for you alone: no administrator is needed."
+!define MUI_WELCOMEPAGE_TEXT "WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone watching may be sensitive, start it from the shortcut $\"Vortan (reduced flashing)$\" and stop at once if you feel unwell. P pauses.$\r$\n$\r$\nThis installs Vortan, a small real-time 3D demo, for you alone: no administrator is needed."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The finish page offers to start the demo, and only the safer way.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\vortan.exe"
+!define MUI_FINISHPAGE_RUN_PARAMETERS "--fps 60 --reduce-flashing"
+!define MUI_FINISHPAGE_RUN_TEXT "Start Vortan with reduced flashing"
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -41,19 +60,44 @@ Function .onInit
   SetShellVarContext current
 FunctionEnd
 
+; A running vortan.exe cannot be replaced or removed: rather than leave a mixed install or an
+; uninstall without its uninstaller, ask the user to close it (Retry) or stop (Cancel). Silent,
+; it stops at once with status 2, having changed nothing.
+!macro StopWhileRunning UN
+Function ${UN}stopWhileRunning
+  retry:
+    IfFileExists "$INSTDIR\vortan.exe" 0 free
+    ClearErrors
+    FileOpen $0 "$INSTDIR\vortan.exe" a
+    IfErrors running
+    FileClose $0
+    Goto free
+  running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Vortan is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry. Cancel stops here and changes nothing." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+  free:
+FunctionEnd
+!macroend
+!insertmacro StopWhileRunning ""
+!insertmacro StopWhileRunning "un."
+
 Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
 Section "Vortan"
+  Call stopWhileRunning
   SetOutPath "$INSTDIR"
   !include "${FILES}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   SetOutPath "$INSTDIR"  ; the shortcuts start in the program's folder
   CreateDirectory "${MENU_FOLDER}"
-  CreateShortcut "${MENU_FOLDER}\Vortan.lnk" "$INSTDIR\vortan.exe" "--fps 60" "$INSTDIR\vortan.exe" 0
+  CreateShortcut "${MENU_FOLDER}\Vortan.lnk" "$INSTDIR\vortan.exe" "--fps 60" "$INSTDIR\vortan.exe" 0 \
+                 SW_SHOWNORMAL "" "The real-time 3D demo, 60 frames a second, flashing fully"
   CreateShortcut "${MENU_FOLDER}\Vortan (reduced flashing).lnk" "$INSTDIR\vortan.exe" "--fps 60 --reduce-flashing" \
-                 "$INSTDIR\vortan.exe" 0
+                 "$INSTDIR\vortan.exe" 0 SW_SHOWNORMAL "" "The real-time 3D demo with its flashes softened"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Vortan"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The Vortan developers"
@@ -63,10 +107,13 @@ Section "Vortan"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+  ; What the folder holds, the uninstaller included, in KB.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
+  Call un.stopWhileRunning
   Delete "${MENU_FOLDER}\Vortan.lnk"
   Delete "${MENU_FOLDER}\Vortan (reduced flashing).lnk"
   RMDir "${MENU_FOLDER}"

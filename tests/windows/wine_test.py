@@ -18,18 +18,27 @@ Checks (all by default):
   errorbox    no assets: the box that says where they were looked for, then the box
               "Unhandled Exception!" with both texts (read from its controls by box_text.exe);
               Return dismisses each, status 1
+  textboxes   started without a console (as by a shortcut, through no_console.exe): a usage
+              error, --help and --version each in a box "Vortan"; Return dismisses it; status 2
+              for the errors, 0 otherwise
   scale       --scale 2: every pixel a 2x2 block
-  fullscreen  --fullscreen: the picture enlarged on black over the screen, Escape ends it, status 0
+  fullscreen  --fullscreen: the picture enlarged on black over the screen; Alt+Enter to a window,
+              where Escape does nothing, Alt+Enter back, where Escape ends it, status 0
   console     a GUI program (subsystem 2) whose --version, --help and usage errors reach a pipe
               and a console (cmd /c); --help names the folder of vortan.exe
-  resources   the icon group (16 to 256), the version information and the manifest (per-monitor
-              DPI, the older flag, Windows 7 to 11, common controls 6, UTF-8), read back
+  resources   the icon group (16 to 256), the version information and the manifest (the
+              program's architecture, per-monitor DPI, the older flag, Windows 7 to 11, common
+              controls 6, UTF-8), read back
   zip         the zip (ZIP=...): unpacked into "Mes Démos", its program started elsewhere draws
-              frame 30 exactly; the photosensitivity warning first in README.txt; every licence
-              that LICENSES\README.txt names is in it
+              frame 30 exactly; README.txt: the photosensitivity warning first, lines of at most
+              72 characters, nothing of the other editions; every licence that
+              LICENSES\README.txt names is in it, and exactly those packaging/licences.txt
+              gives the zip
   minimise    minimised, the window draws nothing and waits (no processor time), says once that
-              it lost the keyboard and the mouse; restored, it draws again
-  altenter    Alt+Enter: the whole screen, then the 640x480 window again
+              it lost the keyboard and the mouse, on standard error and to the debugger
+              (OutputDebugStringA); restored, it draws again
+  altenter    Alt+Enter: the whole screen, then the 640x480 window again, where Escape does
+              nothing; Alt+Enter again, and Escape ends it, status 0
   dpi         at 144 DPI and after WM_DPICHANGED the client area stays 640x480 pixels
   pace        --fps 60 in a window, 180 frames: the --bench report's schedule (no frame early,
               every deadline on the grid or a fresh start a whole frame late, no burst); the
@@ -38,7 +47,10 @@ Checks (all by default):
               back), Shift+Right, a digit and End land on exactly the Linux program's frames of
               that replay (above the readout's band); P after End ends it all equal, status 0
   installer   (SETUP=...) silent install, its shortcuts and its entry among installed apps, the
-              installed program draws frame 30 from another folder, silent uninstall leaves nothing
+              installed program is the zip's (the edition of this prefix's kind) and draws frame 30
+              from another folder; the shortcuts' descriptions, EstimatedSize; with the demo
+              running, a silent install and uninstall stop with status 2 and change nothing;
+              silent uninstall leaves nothing
 """
 import os
 import shutil
@@ -58,6 +70,7 @@ HOLDS = ["--hold", "SPACE@200-230", "--hold", "R@300-320", "--hold", "SPACE@300-
 GOLDEN_FRAMES = [1, 30, 134, 150, 230, 320, 468]
 BOX_TEXT = None  # box_text.exe, beside the tests' other programs
 WINDOW_TOOL = None  # window_tool.exe, beside it
+NO_CONSOLE = None  # no_console.exe, beside it
 WARNING = ("WARNING: photosensitivity. This demo flashes bright, saturated colours over most of the screen many "
            "times a second, which can trigger seizures in people with photosensitive epilepsy. If you or anyone "
            "watching may be sensitive, start it with reduced flashing (--reduce-flashing) and stop at once if you "
@@ -337,6 +350,24 @@ def check_error_box(display, exe, folder):
     finish(program, "Return on the box", 1)
 
 
+def check_text_boxes(display, exe, assets):
+    """Started as a shortcut starts it (no console, no standard handles), the program shows its
+    command-line errors, --help and --version in a box; Return dismisses it; the status is the
+    same as with a console."""
+    for arguments, status, wanted in [(["--no-such-option"], 2, "vortan: unknown option --no-such-option"),
+                                      (["--fps", "0"], 2, "--help lists every option"),
+                                      (["--help"], 0, "Usage: vortan"), (["--version"], 0, "text: vortan ")]:
+        what = " ".join(arguments) + " without a console"
+        program = subprocess.Popen(["wine", NO_CONSOLE, windows_path(exe)] + arguments, cwd=assets,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
+        box = find_window(display, "Vortan", program)
+        texts = wine(BOX_TEXT, []).stdout
+        if wanted not in texts:
+            fail("%s: the box's texts %r have no %r" % (what, texts[:300], wanted))
+        press(box, "key", "Return")
+        finish(program, what, status)
+
+
 def check_scale(display, exe, linux, assets, folder):
     program = start(exe, ["--freeze", "20", "--scale", "2"], assets)
     window = find_window(display, "Vortan_C", program)
@@ -363,8 +394,11 @@ def check_full_screen(display, exe, linux, assets, folder):
     _, _, rows = picture_rows(os.path.join(folder, "shot.png"))
     if rows[0][:3] != b"\0\0\0" or rows[-1][-3:] != b"\0\0\0":
         fail("the screen around the picture is not black")
-    press(window, "key", "Escape")
-    finish(program, "Escape in full screen", 0)
+    # Alt+Enter into a window: there Escape is only a key; back in full screen it ends the program.
+    press(window, "key", "alt+Return")
+    wait_for_client_size("640x480", "Alt+Enter from --fullscreen")
+    escape_follows_the_mode(program, window, "%dx%d" % (screen.width_in_pixels, screen.height_in_pixels),
+                            "--fullscreen and Alt+Enter")
 
 
 def windows_path(path):
@@ -415,6 +449,12 @@ def check_resources(exe):
         if at < 0 or info[at + len(key):].lstrip("\0")[:len(value)] != value:
             fail("the version information's %s is not %r" % (key, value))
     manifest = resource(exe, 24).decode()
+    # The program's own architecture in its manifest: x86 for a 32-bit program, amd64 for 64.
+    header = subprocess.run(["x86_64-w64-mingw32-objdump", "-f", exe], capture_output=True, text=True,
+                            check=True).stdout
+    architecture = "x86" if "pei-i386" in header else "amd64"
+    if 'name="Vortan.Demo" version="%s.0" processorArchitecture="%s"' % (version, architecture) not in manifest:
+        fail("the manifest does not name the program's architecture %s: %r" % (architecture, manifest[:400]))
     for wanted in [">PerMonitorV2", ">true/pm<", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
                    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
                    ">UTF-8</activeCodePage>"]:
@@ -429,8 +469,18 @@ def check_zip(zip_path, linux, assets, folder):
     archive = zipfile.ZipFile(zip_path)
     names = set(archive.namelist())
     readme = archive.read("vortan/README.txt").decode()
-    if not readme.startswith(WARNING + "\r\n"):
+    lines = readme.split("\r\n")
+    if readme.replace("\r\n", "").count("\n") or not readme.endswith("\r\n"):
+        fail("README.txt has lines not ended by CR LF")
+    if " ".join(lines[:lines.index("")]) != WARNING:
         fail("README.txt does not start with the photosensitivity warning: %r" % readme[:120])
+    longest = max(lines, key=len)
+    if len(longest) > 72:
+        fail("README.txt has a line of %d characters (72 at most): %r" % (len(longest), longest))
+    # Only the Windows edition's matters: no Linux, page or source-tree path.
+    for other in ["Linux", "browser", "page", "tools/", "build/", ".sh"]:
+        if other in readme:
+            fail("README.txt speaks of %r, which is not in the Windows edition" % other)
     index = archive.read("vortan/LICENSES/README.txt").decode()
     import re
     # File names alone: a path such as packaging/licences.txt names a file of the source tree.
@@ -438,9 +488,17 @@ def check_zip(zip_path, linux, assets, folder):
     for name in listed:
         if "vortan/LICENSES/" + name not in names and "vortan/" + name not in names:
             fail("LICENSES\\README.txt names %s, which the zip does not hold" % name)
-    for licence in os.listdir(os.path.join(os.path.dirname(assets), "LICENSES")):
-        if "vortan/LICENSES/%s.txt" % licence.removesuffix(".txt") not in names:
-            fail("the zip has no copy of LICENSES/%s" % licence)
+    # The licences packaging/licences.txt gives the zip, and no other (the page's are not in it).
+    given = set()
+    for line in open(os.path.join(os.path.dirname(assets), "packaging", "licences.txt")):
+        fields = [field.strip() for field in line.split("|")]
+        if not line.lstrip().startswith("#") and len(fields) == 5 and "zip" in fields[3].split():
+            given |= {"vortan/%s.txt" % name.removesuffix(".txt") for name in fields[2].split()}
+    carried = {name for name in names if name.startswith("vortan/LICENSES/") and not name.endswith("/")}
+    carried.discard("vortan/LICENSES/README.txt")
+    if not given or carried | {"vortan/LICENSE.txt"} != given:
+        fail("the zip's licences: missing %r, more %r" % (sorted(given - carried - {"vortan/LICENSE.txt"}),
+                                                          sorted(carried - given)))
     if "vortan/LICENSE.txt" not in names:
         fail("the zip has no LICENSE.txt")
     # Unpacked into a folder with an accented name, started from an empty folder elsewhere.
@@ -468,7 +526,9 @@ def window_tool(*arguments):
 
 
 def check_minimise(display, exe, assets):
-    program = start(exe, [], assets)
+    # Wine writes what the program sends to the debugger (OutputDebugStringA) to its own errors.
+    program = subprocess.Popen(["wine", exe], cwd=assets, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               stdin=subprocess.DEVNULL, text=True, env=dict(os.environ, WINEDEBUG="-all,+debugstr"))
     find_window(display, "Vortan_C", program)
     time.sleep(1)
     # By processor time, which a busy machine does not add to: minimised, a spell of 3 s comes
@@ -499,10 +559,13 @@ def check_minimise(display, exe, assets):
     window = find_window(display, "Vortan_C", program)
     send_delete_window(display, window)
     finish(program, "the close after minimising", 0)
-    errors = program.stderr.read()
+    errors = program.stderr.read().splitlines()
     for line in ["Failed to aquire keyboard.", "Error Aquire of Mouse Failed."]:
-        if errors.count(line) > 2:
-            fail("%r written %d times for two spells minimised" % (line, errors.count(line)))
+        debugger = [text for text in errors if "debugstr" in text and line in text]
+        written = [text for text in errors if text == line]
+        if not 1 <= len(written) <= 2 or len(debugger) != len(written):
+            fail("%r written %d times and sent to the debugger %d times for two spells minimised (1 or 2 each)"
+                 % (line, len(written), len(debugger)))
 
 
 def client_size():
@@ -525,8 +588,27 @@ def check_alt_enter(display, exe, linux, assets, folder):
         if client_size() != wanted:
             fail("after Alt+Enter the client area is %s, not %s" % (client_size(), wanted))
         wait_for_picture(window, expected, folder, "the picture after Alt+Enter", scale=picture_scale)
-    send_delete_window(display, window)
-    finish(program, "the close after Alt+Enter", 0)
+    escape_follows_the_mode(program, window, whole, "Alt+Enter twice")
+
+
+def wait_for_client_size(wanted, what):
+    end = time.monotonic() + TIMEOUT
+    while client_size() != wanted and time.monotonic() < end:
+        time.sleep(0.2)
+    if client_size() != wanted:
+        fail("%s: the client area is %s, not %s" % (what, client_size(), wanted))
+
+
+def escape_follows_the_mode(program, window, whole, what):
+    """In a window, Escape is only a key: the program still takes Alt+Enter after it; in full
+    screen, Escape ends the program with status 0."""
+    press(window, "key", "Escape")
+    press(window, "key", "alt+Return")
+    wait_for_client_size(whole, "Escape in the window, then Alt+Enter, after %s" % what)
+    if program.poll() is not None:
+        fail("Escape in the window ended the program (after %s)" % what)
+    press(window, "key", "Escape")
+    finish(program, "Escape in full screen after %s" % what, 0)
 
 
 def check_dpi(display, exe, linux, assets, folder):
@@ -635,6 +717,38 @@ def files_under(root, leave_out=None):
     return [name for name in found if leave_out is None or not name.startswith(leave_out)]
 
 
+def check_install_while_running(setup, installed, folder):
+    """With the installed demo running, a silent install and a silent uninstall stop with status 2
+    and change nothing: no mixed install, no uninstall that loses its uninstaller."""
+    files = {name: open(os.path.join(installed, name), "rb").read() for name in files_under(installed)
+             if os.path.isfile(os.path.join(installed, name))}
+    started = os.path.join(folder, "running", "started.png")
+    os.makedirs(os.path.dirname(started), exist_ok=True)
+    program = subprocess.Popen(["wine", os.path.join(installed, "vortan.exe"), "--headless", "--frames", "1000000000",
+                                "--save-frame", "1:started.png"], cwd=os.path.dirname(started),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        end = time.monotonic() + TIMEOUT
+        while not os.path.exists(started) and program.poll() is None and time.monotonic() < end:
+            time.sleep(0.2)
+        if not os.path.exists(started):
+            fail("the installed program did not start to run (status %r)" % program.poll())
+        for what, command in [("install", [setup, "/S"]),
+                              ("uninstall", [os.path.join(installed, "uninstall.exe"), "/S",
+                                             "_?=" + windows_path(installed)])]:
+            result = subprocess.run(["wine"] + command, capture_output=True, timeout=120)
+            if result.returncode != 2:
+                fail("a silent %s while the demo runs: status %d, not 2" % (what, result.returncode))
+            now = {name: open(os.path.join(installed, name), "rb").read() for name in files_under(installed)
+                   if os.path.isfile(os.path.join(installed, name))}
+            if now != files:
+                fail("a silent %s while the demo runs changed %r" % (
+                    what, sorted(name for name in set(now) | set(files) if now.get(name) != files.get(name))))
+    finally:
+        program.kill()
+        program.wait()
+
+
 def check_installer(setup, zip_path, linux, assets, folder):
     import zipfile
     programs = os.path.join(known_folder("LOCALAPPDATA"), "Programs")
@@ -657,6 +771,9 @@ def check_installer(setup, zip_path, linux, assets, folder):
     present = {name.replace(os.sep, "/") for name in files_under(installed) if os.path.isfile(os.path.join(installed, name))}
     if present != packed | {"uninstall.exe"}:
         fail("installed files against the zip's: missing %r, more %r" % (sorted(packed - present), sorted(present - packed)))
+    # The program of this system's kind: the zip's, the one of the same architecture.
+    if open(os.path.join(installed, "vortan.exe"), "rb").read() != zipfile.ZipFile(zip_path).read("vortan/vortan.exe"):
+        fail("the installed vortan.exe is not the one of %s" % os.path.basename(zip_path))
     shortcut = os.path.join(menu, "Vortan", "Vortan.lnk")
     if not os.path.isfile(shortcut):
         fail("no Start-menu shortcut %s" % shortcut)
@@ -666,9 +783,19 @@ def check_installer(setup, zip_path, linux, assets, folder):
     reduced = os.path.join(menu, "Vortan", "Vortan (reduced flashing).lnk")
     if not os.path.isfile(reduced) or "--fps 60 --reduce-flashing".encode("utf-16-le") not in open(reduced, "rb").read():
         fail("no shortcut with reduced flashing")
+    for name, words in [("Vortan.lnk", "flashing fully"), ("Vortan (reduced flashing).lnk", "flashes softened")]:
+        if words.encode("utf-16-le") not in open(os.path.join(menu, "Vortan", name), "rb").read():
+            fail("the shortcut %s has no description with %r" % (name, words))
     entry = registry_entry()
     if entry is None or entry.get("DisplayName") != "Vortan" or "uninstall.exe" not in entry.get("UninstallString", ""):
         fail("the installed-apps entry: %r" % entry)
+    # Its size: the installed files, the uninstaller included, in KB.
+    sizes = [os.path.getsize(os.path.join(installed, name)) for name in files_under(installed)
+             if os.path.isfile(os.path.join(installed, name))]
+    estimated = int(entry.get("EstimatedSize", "0"), 16)
+    if not sum(sizes) // 1024 <= estimated <= (sum(sizes) + 1023 * len(sizes)) // 1024:
+        fail("EstimatedSize %d KB, for %d bytes installed" % (estimated, sum(sizes)))
+    check_install_while_running(setup, installed, folder)
     # The installed program, started from another folder, draws frame 30 as Linux does.
     elsewhere = os.path.join(folder, "installed-elsewhere")
     os.makedirs(elsewhere, exist_ok=True)
@@ -701,10 +828,12 @@ def main():
     BOX_TEXT = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "box_text.exe")
     global WINDOW_TOOL
     WINDOW_TOOL = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "window_tool.exe")
+    global NO_CONSOLE
+    NO_CONSOLE = os.path.join(os.path.dirname(exe), "..", "..", "tests", "windows", "no_console.exe")
     zip_path = os.environ.get("ZIP")
     setup = os.environ.get("SETUP")
     checks = sys.argv[5:] or ["headless", "unicode", "devices", "console", "resources", "zip",
-                              "installer", "window", "errorbox", "scale", "fullscreen", "minimise", "altenter", "dpi",
+                              "installer", "window", "errorbox", "textboxes", "scale", "fullscreen", "minimise", "altenter", "dpi",
                               "pace", "player"]
     folder = tempfile.mkdtemp(prefix="vortan-wine-")
     # The first start of Wine's server in a new prefix takes seconds: before anything is timed.
@@ -728,7 +857,7 @@ def main():
             check_zip(zip_path, linux, assets, folder)
         if "installer" in checks:
             check_installer(setup, zip_path, linux, assets, folder)
-        window_checks = [c for c in checks if c in ("window", "errorbox", "scale", "fullscreen", "minimise", "altenter",
+        window_checks = [c for c in checks if c in ("window", "errorbox", "textboxes", "scale", "fullscreen", "minimise", "altenter",
                                                     "dpi", "pace", "player")]
         if window_checks:
             from Xlib import display as xdisplay
@@ -738,6 +867,8 @@ def main():
                     check_window(display, exe, linux, assets, folder)
                 elif check == "errorbox":
                     check_error_box(display, exe, folder)
+                elif check == "textboxes":
+                    check_text_boxes(display, exe, assets)
                 elif check == "scale":
                     check_scale(display, exe, linux, assets, folder)
                 elif check == "minimise":
