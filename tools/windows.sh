@@ -108,9 +108,15 @@ mkdir -p "$nsis"
 done > "$nsis/files.nsh"
 (cd "$package" && find . -type f | LC_ALL=C sort) | sed 's|^\./||; s|/|\\|g; s/^/Delete "$INSTDIR\\/; s/$/"/' > "$nsis/remove.nsh"
 (cd "$package" && find . -mindepth 1 -type d | LC_ALL=C sort -r) | sed 's|^\./||; s|/|\\|g; s/^/RMDir "$INSTDIR\\/; s/$/"/' >> "$nsis/remove.nsh"
-makensis -V2 -NOCD -DVERSION="$version" -DFILES="$nsis/files.nsh" -DREMOVE="$nsis/remove.nsh" \
-  -DICON="$build/x86_64/packaging/windows/vortan.ico" -DOUTFILE="$setup" "$top/packaging/windows/installer.nsi"
+makeInstaller() {
+  makensis -V2 -NOCD -DVERSION="$version" -DFILES="$nsis/files.nsh" -DREMOVE="$nsis/remove.nsh" \
+    -DICON="$build/x86_64/packaging/windows/vortan.ico" "$@" "$top/packaging/windows/installer.nsi"
+}
+makeInstaller -DOUTFILE="$setup"
 echo "tools/windows.sh: wrote $setup"
+# Its 64-bit twin, for the tests where no 32-bit program runs (tools/windows_test.sh): the same
+# script and files on NSIS's 64-bit stub, which installs the 64-bit vortan.exe. Never shipped.
+makeInstaller -DTARGET=amd64-unicode -DOUTFILE="$nsis/setup-64-bit-twin.exe"
 
 if [[ -n $run ]]; then
   export WINEDEBUG=${WINEDEBUG:--all}

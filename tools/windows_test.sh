@@ -113,7 +113,11 @@ testEdition() {
     fi
     echo "windows_test: $architecture $(basename "$replay"): $verdict"
   done
-  ZIP="${zips[$architecture]}" SETUP="$setup" \
+  # The installer, or where no 32-bit program runs, its 64-bit twin (the same script and files
+  # on NSIS's 64-bit stub, tools/windows.sh).
+  local installer=$setup
+  [[ ${targets[i686]} == all ]] || installer="$build/installer/setup-64-bit-twin.exe"
+  ZIP="${zips[$architecture]}" SETUP="$installer" \
     "$top/tools/with_xvfb.sh" /usr/bin/python3 "$top/tests/windows/wine_test.py" "$exe" \
     "$linux_build/src/host/vortan" "$top/assets" "$top/tests/scene/golden"
   wineserver -k 2>/dev/null || true

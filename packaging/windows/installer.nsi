@@ -8,8 +8,13 @@
 ; written by tools/windows.sh from the folder); for vortan.exe it names both programs
 ; (ProgramFor below).
 ; A 32-bit installer, which starts on every Windows: it installs the 64-bit vortan.exe on 64-bit
-; Windows and the 32-bit one otherwise.
-Target x86-unicode
+; Windows and the 32-bit one otherwise. -DTARGET=amd64-unicode makes the same installer as a
+; 64-bit program, which installs the 64-bit vortan.exe: its twin for the tests on machines that
+; run no 32-bit program (tools/windows.sh), never shipped.
+!ifndef TARGET
+  !define TARGET x86-unicode
+!endif
+Target ${TARGET}
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
