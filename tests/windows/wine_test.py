@@ -736,7 +736,10 @@ def check_install_while_running(setup, installed, folder):
         for what, command in [("install", [setup, "/S"]),
                               ("uninstall", [os.path.join(installed, "uninstall.exe"), "/S",
                                              "_?=" + windows_path(installed)])]:
-            result = subprocess.run(["wine"] + command, capture_output=True, timeout=120)
+            # No pipes: Wine's desktop process, started by the installer's window station,
+            # would hold them open for as long as the demo runs.
+            result = subprocess.run(["wine"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    timeout=120)
             if result.returncode != 2:
                 fail("a silent %s while the demo runs: status %d, not 2" % (what, result.returncode))
             now = {name: open(os.path.join(installed, name), "rb").read() for name in files_under(installed)
