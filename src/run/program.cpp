@@ -176,6 +176,7 @@ static ProgramParts runningParts;
 static bool benchReport = false;
 static FlashView* shownView = nullptr;          // --reduce-flashing
 static FlashAnalyser* reportAnalyser = nullptr;  // --flash-report
+static std::int64_t reportFrames = 0;            // the frames it is to judge: those the run shows
 
 // --flash-report runs without a window and judges at its own scale; the checks that follow see
 // a headless run of picture size.
@@ -270,6 +271,7 @@ static bool prepareFiles(CommandLine* commandLine, const ProgramParts& parts, in
     if ((*status = checkFiles(commandLine, lastFrame, &recordPath)) != 0) return false;
     theEngine.frameLimit = commandLine->frames;  // a played replay lowers it to its length
     startReplayRun(*commandLine, recordPath, parts.states, &theEngine);
+    reportFrames = framesShown(*commandLine, theEngine);  // a replay from --start shows fewer
     if (!enterDataDirectory(*commandLine, &error)) {
         *status = refusedFiles(error);
         return false;
@@ -375,8 +377,8 @@ int programFinish()
     if (!allFramesSaved() && status == 0) status = 1;
     status = finishReplay(theEngine, status);
     if (reportAnalyser != nullptr) {
-        // The frames asked for: --frames, or the played replay's as many as it holds.
-        int verdict = printFlashReport(*reportAnalyser, shownView != nullptr, theEngine.frameLimit);
+        // The frames asked for: --frames, or as many as the played replay shows (from --start).
+        int verdict = printFlashReport(*reportAnalyser, shownView != nullptr, reportFrames);
         if (status == 0) status = verdict;
     }
     return checkedOutput(status);

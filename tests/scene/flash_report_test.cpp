@@ -337,3 +337,17 @@ TEST(FlashReport, ARunThatFailsOtherwiseFailsAReportThatPasses)
     EXPECT_NE(played.errors.find("replay: frame 100 differs"), std::string::npos) << played.errors;
     EXPECT_EQ(played.status, 1) << played.out << played.errors;
 }
+
+// A replay played from --start shows the frames from there to its end: the report judges those
+// and is complete, not cut short by the frames passed unseen.
+TEST(FlashReport, AReplayFromItsStartIsJudgedOverTheFramesShown)
+{
+    ScratchFolder scratch;
+    std::string recorded = scratch.path + "/run.vrp";
+    ProgramRun record = vortan({"--headless", "--data", VORTAN_ASSETS, "--frames", "120", "--record", recorded});
+    ASSERT_EQ(record.status, 0) << record.errors;
+    ProgramRun played = vortan({"--flash-report", "--reduce-flashing", "--data", VORTAN_ASSETS, "--play", recorded, "--start", "61"});
+    EXPECT_EQ(lastLine(played.out).rfind("flash: pass: ", 0), 0u) << played.out;
+    EXPECT_NE(lastLine(played.out).find("; 60 frames at 60 fps"), std::string::npos) << played.out;
+    EXPECT_EQ(played.status, 0) << played.out << played.errors;
+}
