@@ -12,10 +12,17 @@
   let padSeen = false;
   let pressKey = () => {};  // set once the program runs
   let setPaused = null;     // the program's pause, set once it runs; null before and after
+  let programPaused = () => null;  // whether a replay's player holds the program paused
   const pause = { byPerson: false, waitingForFocus: false };
 
+  // While a replay plays the demo's keys come from it, and the player's keys move through it.
+  const query = new URLSearchParams(location.search);
+  const replayPlays = ['play', 'dropped', 'run'].some((name) => query.has(name)) && !query.has('record');
   function describeKeys() {
-    const parts = hasTouch
+    const parts = replayPlays && !hasTouch
+      ? ['<b>P</b> pauses', '<b>.</b> / <b>,</b> a frame on / back', '<b>→</b> / <b>←</b> a second (Shift: ten)', '<b>Home</b> / <b>End</b>',
+        '<b>0</b>–<b>9</b> 0–90%', '<b>]</b> / <b>[</b> faster / slower, <b>=</b> 1x']
+      : hasTouch
       ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>Pause</b> stops the picture']
       : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> / <b>Pause</b> pauses'];
     if (padSeen) parts.push('pad: bottom button melts, right button takes a snapshot, d-pad moves');
@@ -51,7 +58,7 @@
   // A tap or click anywhere on the page but a control or the text gives the picture the keys,
   // so that a tap on the margin never pauses the demo.
   document.addEventListener('pointerdown', (event) => {
-    if (event.target === canvas || event.target.closest('button, dialog, pre, a')) return;
+    if (event.target === canvas || event.target.closest('button, input, dialog, pre, a')) return;
     event.preventDefault();
     canvas.focus({ preventScroll: true });
   });
@@ -82,15 +89,18 @@
 
   function togglePause() {
     if (!setPaused) return;
-    pause.byPerson = !pause.byPerson;
+    const now = programPaused();  // a replay's player may have paused itself (a step, the end)
+    pause.byPerson = now === null ? !pause.byPerson : !now;
     setPaused(pause.byPerson);
     showSign();
   }
 
-  // press(key, down): holds a key in the program; paused(on): the program's pause.
-  function start(press, paused) {
+  // press(key, down): holds a key in the program; paused(on): the program's pause; isPaused():
+  // whether the program holds itself paused (a replay's player), null when it does not.
+  function start(press, paused, isPaused = () => null) {
     pressKey = press;
     setPaused = paused;
+    programPaused = isPaused;
     pauseButton.disabled = false;
   }
 

@@ -107,9 +107,18 @@
     controls.start(function (key, down) {
       if (Module.running && Module.finishStatus === undefined) Module.ccall('webTouchKey', null, ['string', 'number'], [key, down ? 1 : 0]);
     }, function (paused) {
-      if (Module.running && Module.finishStatus === undefined) Module.ccall('webSetPaused', null, ['number'], [paused ? 1 : 0]);
-    });
+      if (!Module.running || Module.finishStatus !== undefined) return;
+      if (playerPaused() === null) Module.ccall('webSetPaused', null, ['number'], [paused ? 1 : 0]);
+      else if (playerPaused() !== paused) for (const down of [1, 0]) Module.ccall('webTouchKey', null, ['string', 'number'], ['P', down]);
+    }, playerPaused);
+    // A replay's player pauses in the program, as in a window, so that its keys land on frames
+    // while paused and its readout says so: P goes to it. Whether it is paused; null without one.
+    function playerPaused() {
+      if (!Module.running || Module.finishStatus !== undefined || Module.ccall('vortanPlayerLength', 'number', [], []) === 0) return null;
+      return Module.ccall('vortanPlayerPaused', 'number', [], []) !== 0;
+    }
     window.VortanReplay.prepare(window.Module);
+    window.VortanPlayerControls.prepare(window.Module);
     loading.hand(window.Module).then(() => {
       const script = document.createElement('script');
       script.src = 'vortan.js';

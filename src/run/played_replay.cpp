@@ -2,6 +2,7 @@
 #include "run/played_replay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
@@ -174,6 +175,39 @@ extern "C" __attribute__((used)) const char* vortanRunLink(const char* path, int
         text = "!" + error;
     }
     return text.c_str();
+}
+
+// The page's player (web/page.js, through ccall): the frame shown (0 before the first, or while
+// a landing waits) and the replay's last frame; both 0 when the run has no player.
+extern "C" __attribute__((used)) double vortanPlayerFrame()
+{
+    if (theEngine.player == nullptr || replayPlayer.target != 0) return 0;
+    return static_cast<double>(theEngine.presentedFrames);
+}
+
+extern "C" __attribute__((used)) double vortanPlayerLength()
+{
+    return theEngine.player == nullptr ? 0 : static_cast<double>(ReplayPlayer::lastFrame(&theEngine));
+}
+
+// Whether the player holds the run paused (P, a step, a landing on the last frame): 1 or 0.
+extern "C" __attribute__((used)) int vortanPlayerPaused() { return theEngine.player != nullptr && theEngine.paused ? 1 : 0; }
+
+// The page's seek bar: lands on frame (clamped to the replay) at the loop's next pass, showing
+// the readout as a key does; the page then wakes the loop (webWake).
+extern "C" __attribute__((used)) void vortanPlayerSeek(double frame)
+{
+    if (theEngine.player == nullptr || theEngine.replay == nullptr || theEngine.replay->recording) return;
+    replayPlayer.readoutUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    replayPlayer.seek(&theEngine, static_cast<std::int64_t>(frame), true);
+}
+
+// The player's readout line ("frame 600 of 1200  0:10.00  1x  paused"), kept until the next call.
+extern "C" __attribute__((used)) const char* vortanPlayerReadout()
+{
+    static std::string line;
+    line = theEngine.player == nullptr ? "" : replayPlayer.readout(&theEngine);
+    return line.c_str();
 }
 #endif
 

@@ -295,7 +295,8 @@ static bool prepareEngine(const CommandLine& commandLine, int judgedScale, const
     theEngine.savedRanges = commandLine.savedRanges;
     prepareShownFrames(commandLine, judgedScale);
     startReplayPace(commandLine, &theEngine);
-    theEngine.pauseKeys = !platformPausesItself();
+    // The page pauses a run itself, but not a replay's player: its P reaches the program (web/page.js).
+    theEngine.pauseKeys = !platformPausesItself() || theEngine.player != nullptr;
     theEngine.windowScale = commandLine.scale;
     theEngine.input.keyboard.holds = commandLine.holds;
     phaseTimer.enabled = commandLine.bench;

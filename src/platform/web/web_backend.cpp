@@ -419,6 +419,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webSetPaused(int paused)
     }
 }
 
+// The page changed what the program is to do (its seek bar): the loop waits no more.
+extern "C" EMSCRIPTEN_KEEPALIVE void webWake() { resumeLoop(); }
+
 // The page's own way to close the window, as a person closes one on the desktop (its Stop
 // button when it records): Module._vortanClose().
 extern "C" EMSCRIPTEN_KEEPALIVE void vortanClose()
