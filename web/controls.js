@@ -22,6 +22,8 @@
     const parts = replayPlays && !hasTouch
       ? ['<b>P</b> pauses', '<b>.</b> / <b>,</b> a frame on / back', '<b>→</b> / <b>←</b> a second (Shift: ten)', '<b>Home</b> / <b>End</b>',
         '<b>0</b>–<b>9</b> 0–90%', '<b>]</b> / <b>[</b> faster / slower, <b>=</b> 1x']
+      : replayPlays
+      ? ['The replay plays its own keys', '<b>Seek</b> and the buttons below move through it', '<b>Pause</b> stops the picture']
       : hasTouch
       ? ['Hold <b>SPACE</b> to melt the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>Pause</b> stops the picture']
       : ['<b>SPACE</b> (held) melts the picture', '<b>R</b> takes a new snapshot', '<b>UP</b> / <b>DOWN</b> move the camera', '<b>P</b> / <b>Pause</b> pauses'];
@@ -64,8 +66,9 @@
   });
 
   // The sign says why the demo stands still; it is a live region, so it is also heard.
+  // A replay's player says its pause in its readout, as in a window: no sign over the picture.
   function showSign() {
-    const text = pause.byPerson ? (hasTouch ? 'Paused: Resume goes on' : 'Paused: P or Resume goes on')
+    const text = pause.byPerson && programPaused() === null ? (hasTouch ? 'Paused: Resume goes on' : 'Paused: P or Resume goes on')
       : pause.waitingForFocus ? 'Paused: click or tap the picture, or Tab to it' : '';
     if (pausedSign.textContent !== text) pausedSign.textContent = text;
     pauseButton.textContent = pause.byPerson ? 'Resume (P)' : 'Pause (P)';
@@ -137,7 +140,7 @@
     canvas.focus({ preventScroll: true });
   });
 
-  touch.hidden = !hasTouch;
+  touch.hidden = !hasTouch || replayPlays;  // a replay's keys come from it
   for (const button of touch.querySelectorAll('button')) holdWhilePressed(button);
   window.addEventListener('gamepadconnected', () => {
     padSeen = true;

@@ -100,6 +100,9 @@ describe('the replay player on the page', () => {
       await page.getByRole('button', { name: 'Pause (P)', exact: true }).click();
       await waitFor(page, playerPaused);
       const box = await bar.boundingBox();
+      assert.equal(await page.isVisible('#paused'), false, 'no sign over the paused picture: the readout says it');
+      assert.equal(await page.isVisible('#touch'), false, 'no touch keys: the replay plays its own');
+      assert.match(await page.textContent('#keys'), /^The replay plays its own keys/);
       await page.touchscreen.tap(box.x + box.width * 0.75, box.y + box.height / 2);
       await waitFor(page, () => { const frame = window.Module.ccall('vortanPlayerFrame', 'number', [], []); return frame > 800 && frame < 1000; });
       assert.equal(await page.evaluate(playerPaused), true, 'the tap keeps the run paused');
