@@ -48,6 +48,13 @@ void ReplayPlayer::seek(Engine* engine, std::int64_t frame, bool byKey)
     targetByKey = byKey;
 }
 
+// A readout asked for with a landing (readoutUntil at its largest) shows for two seconds from
+// the landed picture, however long the landing took.
+static void startReadoutClock(std::chrono::steady_clock::time_point* until)
+{
+    if (*until == std::chrono::steady_clock::time_point::max()) *until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+}
+
 void ReplayPlayer::land(Engine* engine, FrameCallback frameCallback)
 {
     std::int64_t frame = target;
@@ -59,9 +66,11 @@ void ReplayPlayer::land(Engine* engine, FrameCallback frameCallback)
     while (engine->presentedFrames < frame - 1 && run.differingFrame == 0) engine->computeFrame(frameCallback);
     if (run.differingFrame != 0 && run.differingFrame == engine->presentedFrames) {
         engine->showComputedFrame();  // the first frame that differs is the one to look at
+        startReadoutClock(&readoutUntil);
         return;
     }
     engine->drawFrame(frameCallback, !targetByKey);
+    startReadoutClock(&readoutUntil);
     if (targetByKey && engine->presentedFrames >= lastFrame(engine) && !engine->paused) {
         engine->paused = true;
         showAgain(engine);  // now with "paused"
@@ -117,6 +126,9 @@ bool ReplayPlayer::key(Engine* engine, int code, bool shift)
     } else {
         return false;
     }
+    // A landing asked for shows the readout on the landed picture however long it takes, and
+    // for two seconds from there (land).
+    if (target != 0) readoutUntil = std::chrono::steady_clock::time_point::max();
     return true;
 }
 

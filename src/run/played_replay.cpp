@@ -198,8 +198,8 @@ extern "C" __attribute__((used)) int vortanPlayerPaused() { return theEngine.pla
 extern "C" __attribute__((used)) void vortanPlayerSeek(double frame)
 {
     if (theEngine.player == nullptr || theEngine.replay == nullptr || theEngine.replay->recording) return;
-    replayPlayer.readoutUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     replayPlayer.seek(&theEngine, static_cast<std::int64_t>(frame), true);
+    replayPlayer.readoutUntil = std::chrono::steady_clock::time_point::max();  // until two seconds after the landing
 }
 
 // The player's readout line ("frame 600 of 1200  0:10.00  1x  paused"), kept until the next call.
