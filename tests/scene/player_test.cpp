@@ -18,6 +18,7 @@
 #include "replay/replay_checksum.h"
 #include "replay/replay_run.h"
 #include "scene/demo_scene.h"
+#include "fresh_scene.h"
 #include "scene/scene_snapshot.h"
 
 // melt.vrp's key changes: SPACE 129-501 (R re-arms at 232), 538-733 (R at 588), 768-885; the
@@ -39,15 +40,7 @@ struct Player : testing::Test {
         theEngine.~Engine();
         new (&theEngine) Engine();
         ASSERT_TRUE(theEngine.createWindow("Vortan_C", 0, 0, 0, 640, 480, windowProc, nullptr) && theEngine.createDevice(0, 32));
-        theScene.~DemoScene();
-        new (&theScene) DemoScene(&theEngine);
-        alpha = 0.0f;
-        frameCounter = 0;
-        spin = Matrix4x4();
-        captureArmed = true;
-        textureU = 0;
-        textureV = 0;
-        randomSequence.reseed(1);
+        freshDemoScene();
         loadScene();
         theEngine.replay = &replayRun;
         theEngine.frameLimit = static_cast<std::int64_t>(replayRun.played.checksums.size());

@@ -12,6 +12,7 @@
 #include "math/random.h"
 #include "math/trig.h"
 #include "scene/demo_scene.h"
+#include "fresh_scene.h"
 #include "surface/rasterizer.h"
 
 static std::vector<std::uint32_t> backWords(640 * 480);
@@ -32,15 +33,7 @@ protected:
         theEngine.frameSurface.graphics = &theEngine.graphics;
         for (std::uint8_t& key : theEngine.input.keyboard.keyState) key = 0;
 
-        theScene.~DemoScene();
-        new (&theScene) DemoScene(&theEngine);
-        alpha = 0.0f;
-        frameCounter = 0;
-        spin = Matrix4x4();
-        captureArmed = true;
-        textureU = 0;
-        textureV = 0;
-        randomSequence.reseed(1);
+        freshDemoScene();
         theScene.load();
     }
 
